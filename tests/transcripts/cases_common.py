@@ -1,0 +1,31 @@
+"""Building blocks of the transcript cases."""
+from dataclasses import dataclass
+from typing import Optional, Tuple
+
+
+def lines(*texts):
+    """Output lines, each ended with CR LF as the programs end them."""
+    return b"".join(t.encode("latin-1") + b"\r\n" for t in texts)
+
+
+@dataclass
+class Case:
+    name: str
+    description: str
+    input: bytes
+    stdout: Optional[bytes]
+    exit: int = 0
+    # (class, message with its final period) of the failure report, or None.
+    report: Optional[Tuple[str, str]] = None
+    # A function name that must hold the address in the report.
+    raised_in: Optional[str] = None
+    stdin_from: str = "pipe"   # pipe | closed | directory
+    stdout_to: str = "pipe"    # pipe | closed | full | gone
+
+
+def io_error(message, raised_in="Dialogue"):
+    return dict(report=("EInOutError", message), exit=1, raised_in=raised_in)
+
+
+def fault(failure_class, message, raised_in=None):
+    return dict(report=(failure_class, message), exit=1, raised_in=raised_in)

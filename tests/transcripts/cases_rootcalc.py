@@ -1,0 +1,118 @@
+"""Transcripts of rootcalc, fed from a pipe or a file."""
+from cases_common import Case, fault, io_error, lines
+
+PROGRAM = "rootcalc"
+
+TITLE = lines("Program pro vypocet kvadraticke rovnice", "")
+CLOSING = lines("Pro ukonceni stisknete 0", "Pro pokracovani libobolne cele cislo")
+# With no console echo the three prompts share one line, ended by the empty
+# line that precedes the echo of the equation.
+PROMPTS = "zadej A: zadej B: zadej C: "
+NOT_QUADRATIC = lines("zadej A: Nejedna se o kvadratickou rovnici...zadejte znovu", "") + CLOSING
+
+
+def up_to_results(echo):
+    return lines(PROMPTS, "Vami zadana rovnice vypada takto: " + echo, "", "", "Vysledek je: ", "")
+
+
+def solved(echo, *roots):
+    return up_to_results(echo) + lines(*roots, "") + CLOSING
+
+
+ONE_PASS = TITLE + solved(" 1.00 x^2 + -3.00 x +  2.00", "x1=  2.00", "x2=  1.00")
+
+# (A, B, C as typed, echo of the equation, the lines of the roots)
+ROOTS = [
+    ("1", "-3", "2", " 1.00 x^2 + -3.00 x +  2.00", ["x1=  2.00", "x2=  1.00"]),
+    ("-1", "3", "-2", "-1.00 x^2 +  3.00 x + -2.00", ["x1=  1.00", "x2=  2.00"]),
+    ("1", "0", "-1", " 1.00 x^2 +  0.00 x + -1.00", ["x1=  1.00", "x2= -1.00"]),
+    ("1", "-300", "0", " 1.00 x^2 + -300.00 x +  0.00", ["x1= 300.00", "x2=  0.00"]),
+    ("1", "2", "5", " 1.00 x^2 +  2.00 x +  5.00", ["x1= -1.00 + i*( 2.00)", "x2= -1.00 - i*( 2.00)"]),
+    ("-1", "2", "-5", "-1.00 x^2 +  2.00 x + -5.00", ["x1=  1.00 + i*(-2.00)", "x2=  1.00 - i*(-2.00)"]),
+    ("1", "2", "1", " 1.00 x^2 +  2.00 x +  1.00", ["x1=x2=-1.00000000000000E+0000"]),
+    ("1", "-2", "1", " 1.00 x^2 + -2.00 x +  1.00", ["x1=x2= 1.00000000000000E+0000"]),
+    ("2", "4", "2", " 2.00 x^2 +  4.00 x +  2.00", ["x1=x2=-1.00000000000000E+0000"]),
+    # R is a negative zero: -0 / 2 / 1.
+    ("1", "0", "1", " 1.00 x^2 +  0.00 x +  1.00", ["x1= -0.00 + i*( 1.00)", "x2= -0.00 - i*( 1.00)"]),
+    # Numbers beyond a double's range but within the extended one: the
+    # infinity that 1e5120 reads as is stored without failure.
+    ("1", "1", "1e5120", " 1.00 x^2 +  1.00 x +  +Inf", ["x1= -0.50 + i*( +Inf)", "x2= -0.50 - i*( +Inf)"]),
+    # 1.7e308 and a subnormal are stored; D = 0 gives a negative-zero root.
+    ("1.7e308", "0", "0", " 1.7E+0308 x^2 +  0.00 x +  0.00", ["x1=x2=-0.00000000000000E+0000"]),
+    ("1e-310", "0", "0", " 0.00 x^2 +  0.00 x +  0.00", ["x1=x2=-0.00000000000000E+0000"]),
+    # A = 2^-513, B = -2^511: R = Q = 2^1023, and R + Q = 2^1024 only fits
+    # in the extended format, in which it is written.
+    ("3.72917036560010337165e-155", "-6.70390396497129854979e+153", "0",
+     " 0.00 x^2 + -6.7E+0153 x +  0.00", ["x1=  1.8E+0308", "x2=  0.00"]),
+]
+
+CASES = [
+    Case("one_pass", "one pass from a pipe: prompts share a line", b"1\n-3\n2\n0\n\n", ONE_PASS),
+    Case("crlf_lines", "lines ended by CR LF read like LF", b"1\r\n-3\r\n2\r\n0\r\n\r\n", ONE_PASS),
+    Case("three_numbers_on_a_line", "the rest of the line after A is dropped",
+         b"1 2 3\n-3\n2\n0\n\n", ONE_PASS),
+    Case("empty_lines_at_prompts", "empty lines and blanks before a number are skipped",
+         b"\n\n  \t1\n-3\n\n\n2\n0\n\n", ONE_PASS),
+    Case("a_is_zero", "A = 0 typed three ways is refused, no B or C asked",
+         b"0\n7\n0.0\n-1\n-0\n0\n\n", TITLE + NOT_QUADRATIC * 3),
+    Case("choices_go_on", "any choice but 0 starts a new pass",
+         b"0\n-1\n1\n-3\n2\n7\n0\n0\n\n",
+         TITLE + NOT_QUADRATIC + solved(" 1.00 x^2 + -3.00 x +  2.00", "x1=  2.00", "x2=  1.00") + NOT_QUADRATIC),
+    Case("end_of_input_at_a", "end of input reads A = 0 and the choice 0", b"", TITLE + NOT_QUADRATIC),
+    Case("end_of_input_at_b", "end of input reads B = C = 0, then the choice 0", b"1\n",
+         TITLE + solved(" 1.00 x^2 +  0.00 x +  0.00", "x1=x2=-0.00000000000000E+0000")),
+    Case("end_of_input_at_choice", "end of input at the choice ends normally", b"1\n-3\n2\n",
+         ONE_PASS),
+    Case("no_line_end_at_the_end", "the last number needs no line end", b"1\n-3\n2\n0", ONE_PASS),
+    Case("ctrl_z_ends_input", "Ctrl-Z is the end of input; what follows is never read",
+         b"1\n-3\n2\x1a7\n", ONE_PASS),
+    Case("refused_a", "a word at the prompt for A", b"abc\n", TITLE + b"zadej A: ",
+         **io_error("Invalid numeric input.")),
+    Case("refused_b", "a comma at the prompt for B", b"1\n1,5\n", TITLE + b"zadej A: zadej B: ",
+         **io_error("Invalid numeric input.")),
+    Case("refused_c", "a hexadecimal real at the prompt for C", b"1\n2\n$10\n",
+         TITLE + b"zadej A: zadej B: zadej C: ", **io_error("Invalid numeric input.")),
+    Case("refused_choice_real", "1.5 as the choice", b"0\n1.5\n", TITLE + NOT_QUADRATIC,
+         **io_error("Invalid numeric input.")),
+    Case("refused_choice_word", "a letter as the choice", b"0\na\n", TITLE + NOT_QUADRATIC,
+         **io_error("Invalid numeric input.")),
+]
+
+CASES += [
+    Case("roots_%d" % number, "roots of %s x^2 + %s x + %s" % (a, b, c),
+         ("%s\n%s\n%s\n0\n\n" % (a, b, c)).encode(), TITLE + solved(echo, *roots))
+    for number, (a, b, c, echo, roots) in enumerate(ROOTS, 1)
+]
+
+OVERFLOW = ("EOverflow", "Floating point overflow.")
+CASES += [
+    Case("a_beyond_double_%s" % name, "%s cannot be stored in A" % token, token.encode() + b"\n1\n1\n0\n\n",
+         TITLE + b"zadej A: ", **fault(*OVERFLOW, raised_in=raised_in))
+    for name, token, raised_in in [("1e400", "1e400", "Dialogue"), ("1.8e308", "1.8e308", "Dialogue"),
+                                   ("2e4932", "2e4932", None)]
+] + [
+    Case("discriminant_overflow", "D = B*B - 4AC beyond a double: no root is written",
+         b"1\n1e200\n1\n0\n\n", TITLE + up_to_results(" 1.00 x^2 +  1.0E+0200 x +  1.00"),
+         **fault(*OVERFLOW, raised_in="PrintRoots")),
+    Case("q_overflow", "Q = S/2/A beyond a double with a tiny A",
+         b"1e-300\n1e10\n0\n0\n\n", TITLE + up_to_results(" 0.00 x^2 + 10000000000.00 x +  0.00"),
+         **fault(*OVERFLOW, raised_in="PrintRoots")),
+    Case("infinite_a", "A = +Inf: Q is Inf / Inf",
+         b"1e5120\n1\n1\n0\n\n", TITLE + up_to_results(" +Inf x^2 +  1.00 x +  1.00"),
+         **fault("EInvalidOp", "Invalid floating point operation.", raised_in="PrintRoots")),
+]
+
+# Broken standard streams.
+CASES += [
+    Case("stdout_closed", "no standard output at all", b"1\n", None, stdout_to="closed",
+         **io_error("I/O error 105.")),
+    Case("stdout_full", "every write fails with the device full", b"1\n", None, stdout_to="full",
+         **io_error("I/O error 28.")),
+    # The failed push before the report takes the place of the first failure.
+    Case("reader_gone", "the reader of the output pipe has gone", b"0\n0\n\n", None, stdout_to="gone",
+         **io_error("I/O error 32.", raised_in="WriteFailureReport")),
+    Case("stdin_closed", "no standard input at all", b"", TITLE + b"zadej A: ", stdin_from="closed",
+         **io_error("I/O error 104.")),
+    Case("stdin_unreadable", "a standard input that cannot be read", b"", TITLE + b"zadej A: ",
+         stdin_from="directory", **io_error("I/O error 21.")),
+]
