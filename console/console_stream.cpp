@@ -242,6 +242,8 @@ void SkipLine(ConsoleStream& stream) {
   }
 }
 
+bool EndOfInput(ConsoleStream& stream) { return Peek(stream) == kEndOfInput; }
+
 void MarkStreamsClosed() {
   for (ConsoleStream* stream : {&Input, &Output}) {
     stream->mode = ConsoleStream::Mode::Closed;

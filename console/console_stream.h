@@ -58,6 +58,8 @@ int32_t ReadInteger(ConsoleStream& stream);
 Text ReadString(ConsoleStream& stream);
 // Drops the rest of the line and its LF. A lone CR ends no line.
 void SkipLine(ConsoleStream& stream);
+// Whether the next read meets the end of input (or a Ctrl-Z) at once.
+bool EndOfInput(ConsoleStream& stream);
 
 // The I/O error code that the current statement has recorded, 0 if none.
 int32_t PendingIOError();

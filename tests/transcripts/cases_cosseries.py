@@ -1,0 +1,61 @@
+"""Transcripts of cosseries, fed from a pipe or a file."""
+from cases_common import Case, fault, io_error, lines
+
+PROGRAM = "cosseries"
+
+PROMPT = b"Zadej cislo: "
+QUESTION = b"Konec??? (k): "
+
+
+def passes(*results):
+    """The output of passes with these result lines, the last question unanswered on the line."""
+    return b"".join(PROMPT + lines(result) + QUESTION for result in results)
+
+
+# (x as typed, result line)
+RESULTS = [
+    ("1", "x= 1.000 y= 0.540 y1= 0.540"),
+    ("0", "x= 0.000 y= 1.000 y1= 1.000"),
+    ("0.5", "x= 0.500 y= 0.878 y1= 0.878"),
+    ("-2", "x=-2.000 y=-0.416 y1=-0.416"),
+    ("10", "x=10.000 y=-0.839 y1=-0.839"),
+    # The alternating terms grow to about 1e16 and cancel: only extended
+    # intermediates with a double stored after every term give 0.380.
+    ("40", "x=40.000 y=-0.667 y1= 0.380"),
+    # The largest magnitudes whose series still fits in a double.
+    ("713", "x=713.000 y=-0.990 y1= 3.2E+0291"),
+    ("-713", "x=-713.000 y=-0.990 y1= 3.2E+0291"),
+]
+
+ONE_PASS = passes("x= 1.000 y= 0.540 y1= 0.540")
+
+CASES = [
+    Case("result_%s" % x, "the result line for x = %s" % x, ("%s\nk\n\n" % x).encode(), passes(result))
+    for x, result in RESULTS
+] + [
+    Case("answer_%s" % name, "the answer %r ends the loop" % answer, b"1\n" + answer + b"\n\n", ONE_PASS)
+    for name, answer in [("k", b"k"), ("konec", b"konec"), ("k123", b"k123")]
+] + [
+    Case("answer_%s" % name, "the answer %r asks for another number" % answer,
+         b"1\n" + answer + b"\n2\nk\n\n", passes("x= 1.000 y= 0.540 y1= 0.540", "x= 2.000 y=-0.416 y1=-0.416"))
+    for name, answer in [("upper_k", b"K"), ("upper_konec", b"Konec"), ("ano", b"ano"),
+                         ("blank_k", b" k"), ("empty", b"")]
+] + [
+    Case("two_numbers_on_a_line", "the rest of the line after x is dropped", b"1 2\nk\n\n", ONE_PASS),
+    Case("end_of_input_at_number", "x reads as 0, then the empty answer at the end stops", b"",
+         passes("x= 0.000 y= 1.000 y1= 1.000")),
+    Case("end_of_input_at_answer", "the end of input at the question stops", b"1\n", ONE_PASS),
+    Case("end_of_input_after_empty_answer", "an empty line goes on, then the end of input stops",
+         b"1\n\n", passes("x= 1.000 y= 0.540 y1= 0.540", "x= 0.000 y= 1.000 y1= 1.000")),
+    Case("ctrl_z_at_answer", "Ctrl-Z at the question stops", b"1\n\x1ak\n", ONE_PASS),
+    Case("refused_number", "a word at the prompt", b"abc\n", PROMPT, **io_error("Invalid numeric input.")),
+] + [
+    Case("overflow_%s" % name, "the series at x = %s overflows a double" % x, ("%s\nk\n\n" % x).encode(),
+         PROMPT, **fault("EOverflow", "Floating point overflow.", raised_in="CosSeries"))
+    for name, x in [("714", "714"), ("minus_714", "-714"), ("1e19", "1e19")]
+] + [
+    Case("number_beyond_double", "1e400 cannot be stored in x", b"1e400\nk\n\n", PROMPT,
+         **fault("EOverflow", "Floating point overflow.", raised_in="Dialogue")),
+    Case("infinite_x", "the cosine of +Inf is an invalid operation", b"1e5120\nk\n\n", PROMPT,
+         **fault("EInvalidOp", "Invalid floating point operation.", raised_in="Dialogue")),
+]

@@ -1,0 +1,43 @@
+"""Transcripts of gcdcalc, fed from a pipe or a file."""
+from cases_common import Case, fault, io_error, lines
+
+PROGRAM = "gcdcalc"
+
+PROMPTS = b"zadej M:zadej N:"
+
+# (M, N, lines written)
+RESULTS = [
+    ("4", "-6", ["-2", "0"]),
+    ("4", "6", ["2", "0"]),
+    ("6", "4", ["2", "0"]),
+    ("-4", "6", ["2", "0"]),
+    ("-12", "-18", ["-6", "0"]),
+    ("12", "18", ["6", "0"]),
+    ("7", "0", ["7", "0"]),
+    ("-7", "0", ["-7", "0"]),
+    ("0", "7", ["7", "7", "0"]),
+    ("0", "-5", ["-5", "-5", "0"]),
+    ("0", "0", ["0", "0", "0"]),
+    ("1", "-2147483648", ["1", "0"]),
+    ("-2147483648", "5", ["-1", "0"]),
+    ("$FF", "0x0F", ["15", "0"]),
+]
+
+CASES = [
+    Case("gcd_%s_%s" % (m.replace("-", "minus_").replace("$", "hex_"), n.replace("-", "minus_")),
+         "M = %s, N = %s" % (m, n), ("%s\n%s\n\n" % (m, n)).encode(), PROMPTS + lines(*written))
+    for m, n, written in RESULTS
+] + [
+    Case("overflow_%s" % name, "-2147483648 by -1 in step %s" % step, ("%s\n%s\n\n" % (m, n)).encode(),
+         PROMPTS, **fault("EIntOverflow", "Integer overflow.", raised_in="Dialogue"))
+    for name, m, n, step in [("first_step", "-1", "-2147483648", 1), ("second_step", "-2147483648", "-1", 2)]
+] + [
+    Case("refused_%s" % name, "%s at the prompt for M" % token, token.encode() + b"\n5\n\n", b"zadej M:",
+         **io_error("Invalid numeric input."))
+    for name, token in [("point", "1.5"), ("word", "abc"), ("too_large", "2147483648")]
+] + [
+    Case("refused_at_n", "a word at the prompt for N", b"4\nsix\n\n", PROMPTS, **io_error("Invalid numeric input.")),
+    Case("end_of_input", "M = N = 0 at the end of input: three lines of 0", b"", PROMPTS + lines("0", "0", "0")),
+    Case("long_integer_token", "32 characters make a token; the rest of the line is dropped",
+         b"0" * 31 + b"12\n6\n\n", PROMPTS + lines("1", "0")),
+]

@@ -1,0 +1,63 @@
+#include "fake_console.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace console::testing {
+
+namespace {
+
+FakeConsole* current = nullptr;
+constexpr platform::Handle kInputHandle = 10;
+constexpr platform::Handle kOutputHandle = 11;
+
+platform::Handle FakeStandardHandle(platform::StandardHandleKind kind) {
+  if (kind == platform::StandardHandleKind::Input) {
+    return current->inputMissing ? platform::kNoHandle : kInputHandle;
+  }
+  return current->outputMissing ? platform::kNoHandle : kOutputHandle;
+}
+
+platform::HandleType FakeTypeOfHandle(platform::Handle) { return current->outputType; }
+
+int FakeRead(platform::Handle, char* buffer, int size, int& count) {
+  ++current->reads;
+  count = 0;
+  if (current->readError != 0) return current->readError;
+  size_t left = current->input.size() - current->inputPosition;
+  count = static_cast<int>(std::min<size_t>({left, static_cast<size_t>(size),
+                                             static_cast<size_t>(current->readSize)}));
+  std::memcpy(buffer, current->input.data() + current->inputPosition, static_cast<size_t>(count));
+  current->inputPosition += static_cast<size_t>(count);
+  return 0;
+}
+
+int FakeWrite(platform::Handle, const char* buffer, int size) {
+  if (current->writeError != 0) return current->writeError;
+  current->writes.emplace_back(buffer, static_cast<size_t>(size));
+  return 0;
+}
+
+}  // namespace
+
+std::string FakeConsole::Written() const {
+  std::string all;
+  for (const auto& piece : writes) all += piece;
+  return all;
+}
+
+FakeConsoleScope::FakeConsoleScope(FakeConsole& console) : saved_(platform::Calls()) {
+  current = &console;
+  platform::Calls() = {FakeRead, FakeWrite, FakeTypeOfHandle, FakeStandardHandle};
+  MarkStreamsClosed();
+  RecordIOError(0);
+}
+
+FakeConsoleScope::~FakeConsoleScope() {
+  MarkStreamsClosed();
+  RecordIOError(0);
+  platform::Calls() = saved_;
+  current = nullptr;
+}
+
+}  // namespace console::testing
