@@ -1,0 +1,70 @@
+// The decimal digits of an extended value: its scaling to one or two digits
+// before the point, and the rounded digit string that the text forms write.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+// The fields of an extended value as stored: a 64-bit significand with its
+// integer bit, and the sign bit above a 15-bit exponent biased by 16383.
+// Reading the fields never loads the value into the floating-point unit, so
+// a NaN or an infinity is recognised without any arithmetic on it.
+struct ExtendedFields {
+  uint64_t significand;
+  uint16_t sign_and_exponent;
+
+  bool Negative() const { return (sign_and_exponent & 0x8000) != 0; }
+  int32_t BiasedExponent() const { return sign_and_exponent & 0x7fff; }
+  // An infinity, a NaN, or an encoding that the unit refuses as an operand
+  // (a non-zero exponent without the integer bit). None of them is a number
+  // that arithmetic may touch.
+  bool NotFinite() const;
+};
+
+ExtendedFields FieldsOf(long double x);
+
+// m ≈ scaled × 10^exponent.
+struct DecimalScale {
+  int32_t exponent;
+  long double scaled;
+};
+
+// Scales a finite magnitude m >= 0 by powers of ten until it has one or two
+// digits before the point: afterwards `scaled` is 0 or lies in [1, 16).
+// Each round estimates the decimal exponent k from the binary one as
+// floor(b·19728/65536), a factor just below log10(2), and divides m by 10^k
+// with the power-of-ten step; a tiny or subnormal m may take more rounds.
+// So 12.5 stays 12.5 with exponent 0, and 100 becomes 10 with exponent 1:
+// a scaled value of 10 or more is possible and is resolved by the lead digit
+// of DigitString. The scaled value carries the roundings of the power-of-ten
+// step; that is intended, the digits written come from it.
+DecimalScale ScaleToDecimal(long double magnitude);
+
+// The digits of a scaled value v, 0 <= v < 16. D1 is the units digit of v,
+// D2 the tenths and so on; D0, the lead digit, is 1 when v rounds to 10 or
+// more. First v × 10^17 is rounded to a whole number, ties to even, which
+// gives D0 and the 18 digits D1..D18. RoundAt then rounds that string half
+// away from zero, so the double nearest 0.015 (0.01499999999999999944...)
+// becomes the digits 0,0,1,5,0,... first and then gives 0.02 at D3.
+class DigitString {
+ public:
+  explicit DigitString(long double scaled);
+
+  // Rounds at Dn, n >= 1: when D(n+1) is 5 or more, Dn goes up by one and a
+  // digit reaching 10 carries to the left, into D0 if need be (9.999 at D3
+  // becomes 10.00). The digits after Dn become 0. For n >= 18 nothing
+  // changes: there are no digits to round beyond D18.
+  void RoundAt(int32_t n);
+
+  // Dn; 0 for every n beyond D18.
+  int32_t Digit(int32_t n) const {
+    return n >= 0 && n <= kKeptDigits ? digits_[n] : 0;
+  }
+
+ private:
+  static constexpr int32_t kKeptDigits = 18;
+  uint8_t digits_[kKeptDigits + 1];  // D0..D18
+};
+
+}  // namespace console
