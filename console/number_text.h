@@ -26,7 +26,7 @@ struct NumberText {
 
 // x in fixed-point notation, right-aligned in a field of `width`.
 // Rounds half away from zero, but only after the value has been reduced to
-// 18 significant digits (19 when a carry adds a digit), with ties to even:
+// 18 significant digits (19 when it scales to 10 or more), with ties to even:
 // the double nearest 0.015 (0.01499999999999999944...) becomes
 // 0.0150000000000000000 first and then gives "0.02" with two decimals.
 // A negative zero keeps its sign: FixedText(-0.0, 5, 2) is "-0.00".
@@ -50,10 +50,13 @@ NumberText IntegerText(int32_t n);
 // digits with an optional point, and an optional exponent with at least one
 // digit: "1.", ".5", "+5", "2.5E+03", and even ".", "e5" (zero). Refuses
 // anything else ("1e", "1,5", "inf", "0x10"). Returns false on refusal.
-// Exponents from 5120 on give an infinity (zero for zero digits), from
-// -5120 down a zero, both with the token's sign. A value between those
-// limits beyond the extended range raises the floating-point overflow fault
-// under the run time's control word.
+// The value is the digits, read as one whole number, times 10 to the power
+// of the exponent less the count of digits after the point. Such a power
+// from 5120 on gives an infinity (zero for zero digits), from -5120 down a
+// zero, both with the token's sign; an exponent of any number of digits
+// counts, "1e99999999999" is an infinity. A value between those limits
+// beyond the extended range ("2e4932") raises the floating-point overflow
+// fault under the run time's control word.
 bool ParseReal(std::string_view token, long double& value);
 
 // A number token as a 32-bit integer. Accepts leading blanks, one sign,

@@ -1,0 +1,77 @@
+// ParseReal: a number token as an extended value.
+#include <cstdint>
+#include <string_view>
+
+#include "console/number_text.h"
+#include "console/power_of_ten.h"
+
+namespace console {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Exponent digits beyond this magnitude no longer change the result: any
+// exponent past the power-of-ten limit gives an infinity or a zero. Holding
+// the value here keeps ten or more exponent digits from overflowing.
+constexpr int32_t kExponentCeiling = 100000000;
+
+}  // namespace
+
+bool ParseReal(std::string_view token, long double& value) {
+  size_t at = 0;
+  const size_t end = token.size();
+  while (at < end && token[at] == ' ') ++at;
+  bool negative = false;
+  if (at < end && (token[at] == '+' || token[at] == '-')) {
+    negative = token[at] == '-';
+    ++at;
+  }
+  if (at == end) return false;
+
+  // The digits, those after the point included, form one whole number in
+  // extended precision: exact up to 19 digits, each step rounded beyond.
+  // acc × 10 and + digit are two rounded operations.
+  long double accumulator = 0.0L;
+  int64_t fraction_digits = 0;
+  while (at < end && IsDigit(token[at])) {
+    accumulator = accumulator * 10.0L + static_cast<long double>(token[at] - '0');
+    ++at;
+  }
+  if (at < end && token[at] == '.') {
+    ++at;
+    while (at < end && IsDigit(token[at])) {
+      accumulator = accumulator * 10.0L + static_cast<long double>(token[at] - '0');
+      ++fraction_digits;
+      ++at;
+    }
+  }
+
+  int64_t exponent = 0;
+  if (at < end && (token[at] == 'E' || token[at] == 'e')) {
+    ++at;
+    bool exponent_negative = false;
+    if (at < end && (token[at] == '+' || token[at] == '-')) {
+      exponent_negative = token[at] == '-';
+      ++at;
+    }
+    if (at == end || !IsDigit(token[at])) return false;
+    while (at < end && IsDigit(token[at])) {
+      if (exponent < kExponentCeiling) exponent = exponent * 10 + (token[at] - '0');
+      ++at;
+    }
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (at != end) return false;
+
+  // X - F in 64 bits, then held within the 32-bit range: every power past
+  // +-5120 is treated alike by the power-of-ten step.
+  int64_t power = exponent - fraction_digits;
+  if (power > kExponentCeiling) power = kExponentCeiling;
+  if (power < -kExponentCeiling) power = -kExponentCeiling;
+  long double result = ScaleByPowerOfTen(accumulator, static_cast<int32_t>(power));
+  // Negation after scaling, so that "-0" and "-1e-5120" give a negative zero.
+  value = negative ? -result : result;
+  return true;
+}
+
+}  // namespace console
