@@ -1,0 +1,146 @@
+// A test program that meets one chosen fault inside a dialogue, so that the
+// fault table can be checked end to end: the fault's class, its message, the
+// report and the exit code. The name of the fault is the first input line.
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "console/console_stream.h"
+#include "console/floating_point.h"
+#include "console/integer_arithmetic.h"
+#include "console/memory.h"
+#include "console/runtime.h"
+#include "console/text.h"
+
+using namespace console;
+
+namespace {
+
+// Values the optimiser cannot see through.
+volatile long double hugeValue = 1e300L;
+volatile long double extendedHuge = 1e4000L;
+volatile long double minusOne = -1.0L;
+volatile long double zero = 0.0L;
+volatile long double tiny = 1e-4000L;
+volatile double denormal = 5e-324;
+volatile int integerZero = 0;
+volatile uintptr_t lowAddress = 0x10;
+volatile double sink;
+
+void LoadControlWord(uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+
+[[gnu::noinline]] void StoreBeyondDouble() { sink = StoreReal(hugeValue * hugeValue); }
+[[gnu::noinline]] void ProductBeyondExtended() { sink = StoreReal(extendedHuge * extendedHuge); }
+[[gnu::noinline]] void SquareRootOfMinusOne() { sink = StoreReal(SquareRoot(minusOne)); }
+[[gnu::noinline]] void DivideByZero() { sink = StoreReal(1.0L / zero); }
+[[gnu::noinline]] void ZeroByZero() { sink = StoreReal(zero / zero); }
+[[gnu::noinline]] void HardwareIntegerDivide() { sink = 7 / integerZero; }
+[[gnu::noinline]] void IntegerRemainderByZero() { sink = IntegerRemainder(7, integerZero); }
+[[gnu::noinline]] void IntegerQuotientOverflow() { sink = IntegerRemainder(INT_MIN, -1 + integerZero); }
+[[gnu::noinline]] void ReadLowAddress() { sink = *reinterpret_cast<volatile int*>(lowAddress); }
+[[gnu::noinline]] void WriteLowAddress() { *reinterpret_cast<volatile int*>(lowAddress + 0x10) = 1; }
+[[gnu::noinline]] void CallNowhere() {
+  auto nowhere = reinterpret_cast<void (*)()>(lowAddress - 0x10);
+  nowhere();
+}
+[[gnu::noinline]] void Halt() { asm volatile("hlt"); }
+[[gnu::noinline]] void UndefinedInstruction() { asm volatile("ud2"); }
+volatile bool recurseForever = true;
+[[gnu::noinline]] int Recurse(int depth) {
+  volatile char frame[256];
+  frame[0] = static_cast<char>(depth);
+  return recurseForever ? Recurse(depth + 1) + frame[0] : 0;
+}
+[[gnu::noinline]] void StackOverflow() { sink = Recurse(0); }
+[[gnu::noinline]] void FloatStackOverflow() {
+  // Nine loads into the eight registers of the floating-point stack.
+  asm volatile("fld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfwait");
+}
+[[gnu::noinline]] void Underflow() {
+  LoadControlWord(ControlWord() & ~0x10);
+  sink = StoreReal(tiny * tiny);
+}
+[[gnu::noinline]] void DenormalOperand() {
+  LoadControlWord(ControlWord() & ~0x02);
+  sink = StoreReal(denormal * 2.0L);
+}
+[[gnu::noinline]] void Inexact() {
+  LoadControlWord(ControlWord() & ~0x20);
+  sink = StoreReal(1.0L / (3.0L + zero));
+}
+[[gnu::noinline]] void OutOfMemory() { sink = static_cast<double>(reinterpret_cast<uintptr_t>(GetMemory(SIZE_MAX / 4))); }
+[[gnu::noinline]] void ReleaseForeignBlock() {
+  alignas(16) static char notABlock[64];
+  FreeMemory(notABlock + 32);
+}
+[[gnu::noinline]] void PendingOutputThenRefusedNumber() {
+  WriteText(Output, "written before the failure");
+  EndLine(Output);
+  CheckIO();
+  ReadInteger(Input);
+  SkipLine(Input);
+  CheckIO();
+}
+[[gnu::noinline]] void PlainRuntimeError() {
+  WriteText(Output, "pending");
+  RuntimeErrorLine(204, 0x401A2B);
+}
+// The control word after start-up (the processor reads its reserved bit 6
+// back as one, so 0x1332 shows as 0x1372), and a product formed in extended
+// precision beside the same product stored into a double.
+[[gnu::noinline]] void ShowSettings() {
+  uint16_t word;
+  asm volatile("fnstcw %0" : "=m"(word));
+  WriteInteger(Output, word);
+  EndLine(Output);
+  CheckIO();
+  volatile double small = 1e-200;
+  WriteReal(Output, static_cast<long double>(small) * small);
+  WriteReal(Output, StoreReal(static_cast<long double>(small) * small));
+  EndLine(Output);
+  CheckIO();
+}
+
+struct Probe {
+  const char* name;
+  void (*run)();
+};
+
+const Probe kProbes[] = {
+    {"store-beyond-double", StoreBeyondDouble},
+    {"product-beyond-extended", ProductBeyondExtended},
+    {"square-root-of-minus-one", SquareRootOfMinusOne},
+    {"divide-by-zero", DivideByZero},
+    {"zero-by-zero", ZeroByZero},
+    {"hardware-integer-divide", HardwareIntegerDivide},
+    {"integer-remainder-by-zero", IntegerRemainderByZero},
+    {"integer-quotient-overflow", IntegerQuotientOverflow},
+    {"read-low-address", ReadLowAddress},
+    {"write-low-address", WriteLowAddress},
+    {"call-nowhere", CallNowhere},
+    {"halt", Halt},
+    {"undefined-instruction", UndefinedInstruction},
+    {"stack-overflow", StackOverflow},
+    {"float-stack-overflow", FloatStackOverflow},
+    {"underflow", Underflow},
+    {"denormal-operand", DenormalOperand},
+    {"inexact", Inexact},
+    {"out-of-memory", OutOfMemory},
+    {"release-foreign-block", ReleaseForeignBlock},
+    {"pending-output", PendingOutputThenRefusedNumber},
+    {"plain-runtime-error", PlainRuntimeError},
+    {"settings", ShowSettings},
+};
+
+[[gnu::noinline]] void Dialogue() {
+  Text name = ReadString(Input);
+  SkipLine(Input);
+  CheckIO();
+  for (const Probe& probe : kProbes) {
+    if (name.View() == probe.name) probe.run();
+  }
+}
+
+}  // namespace
+
+int main() { RunProgram(Dialogue); }

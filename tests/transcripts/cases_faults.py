@@ -1,0 +1,44 @@
+"""The fault table, end to end: a probe program meets one fault each run."""
+from cases_common import Case, fault, io_error, lines
+
+PROGRAM = "faultprobe"
+
+INVALID = ("EInvalidOp", "Invalid floating point operation.")
+
+# (probe, class, message, function that must hold the reported address)
+ROWS = [
+    ("store-beyond-double", "EOverflow", "Floating point overflow.", "StoreBeyondDouble"),
+    ("product-beyond-extended", "EOverflow", "Floating point overflow.", "ProductBeyondExtended"),
+    ("square-root-of-minus-one", *INVALID, "SquareRootOfMinusOne"),
+    ("zero-by-zero", *INVALID, "ZeroByZero"),
+    ("float-stack-overflow", *INVALID, "FloatStackOverflow"),
+    ("inexact", *INVALID, "Inexact"),
+    ("divide-by-zero", "EZeroDivide", "Floating point division by zero.", "DivideByZero"),
+    ("underflow", "EUnderflow", "Floating point underflow.", "Underflow"),
+    ("denormal-operand", "EUnderflow", "Floating point underflow.", "DenormalOperand"),
+    ("hardware-integer-divide", "EDivByZero", "Division by zero.", "HardwareIntegerDivide"),
+    ("integer-remainder-by-zero", "EDivByZero", "Division by zero.", "IntegerRemainderByZero"),
+    ("integer-quotient-overflow", "EIntOverflow", "Integer overflow.", "IntegerQuotientOverflow"),
+    ("halt", "EPrivilege", "Privileged instruction.", "Halt"),
+    ("stack-overflow", "EStackOverflow", "Stack overflow.", "Recurse"),
+    # A fault with no row of its own shows the system's code: signal 4
+    # (illegal instruction) with its code 2 (illegal operand).
+    ("undefined-instruction", "EExternalException", "External exception 40002.", "UndefinedInstruction"),
+    ("out-of-memory", "EOutOfMemory", "Out of memory.", "OutOfMemory"),
+    ("release-foreign-block", "EInvalidPointer", "Invalid pointer operation.", "ReleaseForeignBlock"),
+]
+
+CASES = [
+    Case(probe, "the %s failure" % failure_class, (probe + "\n").encode(), b"",
+         **fault(failure_class, message, raised_in=raised_in))
+    for probe, failure_class, message, raised_in in ROWS
+] + [
+    # 0x1332 reads back as 0x1372 = 4978: the reserved bit 6 is always one.
+    Case("settings", "start-up loads 0x1332; a product keeps its extended range until stored",
+         b"settings\n", lines("4978", " 1.00000000000000E-0400 0.00000000000000E+0000")),
+    Case("pending-output", "output held back for a pipe is written before the report",
+         b"pending-output\nx\n", lines("written before the failure"),
+         **io_error("Invalid numeric input.", raised_in="PendingOutputThenRefusedNumber")),
+    Case("plain-runtime-error", "the plain run-time error line goes to standard output",
+         b"plain-runtime-error\n", b"pendingRuntime error 204 at 00401A2B\r\n", exit=204),
+]
