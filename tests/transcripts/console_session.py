@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Sessions that need a real console or careful timing.
+
+On a console (a pseudo-terminal here) every prompt must be on the screen
+before the program waits; on a pipe the output is held back until 128 bytes
+gather or the program ends, and a failure report still follows what was held
+back. Ctrl+C at a prompt ends a program at once, with no report.
+
+    console_session.py --bin DIR --test prompts_rootcalc
+"""
+import argparse
+import os
+import pty
+import select
+import signal
+import subprocess
+import sys
+import time
+import tty
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import cases_cosseries  # noqa: E402
+import cases_gcdcalc  # noqa: E402
+import cases_rootcalc  # noqa: E402
+from cases_common import lines  # noqa: E402
+
+QUIET = 0.3  # seconds without output that show a program is waiting
+
+
+class Failure(Exception):
+    pass
+
+
+def read_until(fd, expected, timeout=10.0):
+    """Reads from fd until the bytes read end with `expected`."""
+    got = b""
+    deadline = time.monotonic() + timeout
+    while not got.endswith(expected):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise Failure("waited for %r, got %r" % (expected, got))
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError:  # the terminal has closed
+            chunk = b""
+        if not chunk:
+            raise Failure("output ended before %r; got %r" % (expected, got))
+        got += chunk
+    if got != expected:
+        raise Failure("expected %r, got %r" % (expected, got))
+    return got
+
+
+def assert_waiting(fd, process):
+    if select.select([fd], [], [], QUIET)[0]:
+        raise Failure("more output while the program should wait: %r" % os.read(fd, 4096))
+    if process.poll() is not None:
+        raise Failure("the program ended instead of waiting (exit %d)" % process.returncode)
+
+
+def start_on_console(program):
+    master, slave = pty.openpty()
+    tty.setraw(slave)  # no echo and no line-end translation: the bytes as written
+    process = subprocess.Popen([program], stdin=slave, stdout=slave, stderr=subprocess.PIPE)
+    os.close(slave)
+    return master, process
+
+
+# (text on the screen before the program waits, what the user types)
+CONSOLE_STEPS = {
+    "rootcalc": [
+        (cases_rootcalc.TITLE + b"zadej A: ", b"1\n"),
+        (b"zadej B: ", b"-3\n"),
+        (b"zadej C: ", b"2\n"),
+        (lines("", "Vami zadana rovnice vypada takto:  1.00 x^2 + -3.00 x +  2.00", "", "", "Vysledek je: ", "",
+               "x1=  2.00", "x2=  1.00", "") + cases_rootcalc.CLOSING, b"0\n"),
+        (b"", b"\n"),
+    ],
+    "cosseries": [
+        (b"Zadej cislo: ", b"1\n"),
+        (lines("x= 1.000 y= 0.540 y1= 0.540") + b"Konec??? (k): ", b"k\n"),
+        (b"", b"\n"),
+    ],
+    "gcdcalc": [
+        (b"zadej M:", b"4\n"),
+        (b"zadej N:", b"-6\n"),
+        (lines("-2", "0"), b"\n"),
+    ],
+}
+
+PIPE_SESSIONS = {
+    "rootcalc": (b"1\n-3\n2\n0\n\n", cases_rootcalc.ONE_PASS),
+    "cosseries": (b"1\nk\n\n", cases_cosseries.ONE_PASS),
+    "gcdcalc": (b"4\n-6\n\n", cases_gcdcalc.PROMPTS + lines("-2", "0")),
+}
+
+
+def prompts_on_console(bin_dir, name):
+    master, process = start_on_console(os.path.join(bin_dir, name))
+    try:
+        for shown, typed in CONSOLE_STEPS[name]:
+            if shown:
+                read_until(master, shown)
+            assert_waiting(master, process)
+            os.write(master, typed)
+        code = process.wait(timeout=10)
+        err = process.stderr.read()
+        if code != 0 or err:
+            raise Failure("exit %d, standard error %r" % (code, err))
+    finally:
+        if process.poll() is None:
+            process.kill()
+        os.close(master)
+
+
+def pipe_holds_back(bin_dir, name):
+    typed, expected = PIPE_SESSIONS[name]
+    process = subprocess.Popen([os.path.join(bin_dir, name)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+    try:
+        if select.select([process.stdout], [], [], QUIET)[0]:
+            raise Failure("output reached the pipe while the program waited for its first answer")
+        if process.poll() is not None:
+            raise Failure("the program did not wait for input")
+        out, err = process.communicate(typed, timeout=10)
+    finally:
+        if process.poll() is None:
+            process.kill()
+    if out != expected or err or process.returncode != 0:
+        raise Failure("output %r, standard error %r, exit %d" % (out, err, process.returncode))
+
+
+def report_after_held_back_output(bin_dir, name):
+    """Standard output and error on one pipe show their order."""
+    read_end, write_end = os.pipe()
+    process = subprocess.Popen([os.path.join(bin_dir, "rootcalc")], stdin=subprocess.PIPE, stdout=write_end,
+                               stderr=write_end)
+    os.close(write_end)
+    process.communicate(b"abc\n", timeout=10)
+    both = b""
+    while chunk := os.read(read_end, 4096):
+        both += chunk
+    os.close(read_end)
+    head = cases_rootcalc.TITLE + b"zadej A: " + b"Exception EInOutError in module rootcalc at "
+    if not both.startswith(head) or not both.endswith(b".\r\nInvalid numeric input.\r\n\r\n"):
+        raise Failure("combined output %r" % both)
+    if process.returncode != 1:
+        raise Failure("exit %d" % process.returncode)
+
+
+def interrupt_at_prompt(bin_dir, name):
+    master, process = start_on_console(os.path.join(bin_dir, name))
+    try:
+        read_until(master, CONSOLE_STEPS[name][0][0])
+        assert_waiting(master, process)
+        process.send_signal(signal.SIGINT)
+        code = process.wait(timeout=10)
+        err = process.stderr.read()
+        if code != -signal.SIGINT or err:
+            raise Failure("ended with %d and standard error %r, not at once by the interrupt" % (code, err))
+    finally:
+        if process.poll() is None:
+            process.kill()
+        os.close(master)
+
+
+TESTS = {}
+for program in ("rootcalc", "cosseries", "gcdcalc"):
+    TESTS["prompts_" + program] = (prompts_on_console, program)
+    TESTS["pipe_holds_back_" + program] = (pipe_holds_back, program)
+    TESTS["interrupt_" + program] = (interrupt_at_prompt, program)
+TESTS["report_after_held_back_output"] = (report_after_held_back_output, "rootcalc")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--test")
+    parser.add_argument("--list", action="store_true")
+    args = parser.parse_args()
+    if args.list:
+        print(";".join(TESTS))
+        return 0
+    selected = [args.test] if args.test else list(TESTS)
+    failed = 0
+    for name in selected:
+        function, program = TESTS[name]
+        try:
+            function(args.bin, program)
+            print("ok   %s" % name)
+        except Failure as failure:
+            failed += 1
+            print("FAIL %s: %s" % (name, failure))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
