@@ -33,6 +33,8 @@ size_t ComposeFailureReport(const Exception& failure, char (&text)[kReportSize])
   } else {
     module = ProgramModule();
     offset = failure.Address() - kNoModuleOffset;
+    // An address below that page is shown as the eight digits it wraps to.
+    if (failure.Address() < kNoModuleOffset) offset &= 0xFFFFFFFFu;
   }
   std::string_view message = failure.Message();
   const char* period = !message.empty() && message.back() != '.' ? "." : "";

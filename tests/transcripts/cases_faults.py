@@ -24,6 +24,12 @@ ROWS = [
     # A fault with no row of its own shows the system's code: signal 4
     # (illegal instruction) with its code 2 (illegal operand).
     ("undefined-instruction", "EExternalException", "External exception 40002.", "UndefinedInstruction"),
+    ("read-low-address", "EAccessViolation",
+     "Access violation at address {address} in module 'faultprobe'. Read of address 00000010.", "ReadLowAddress"),
+    ("write-low-address", "EAccessViolation",
+     "Access violation at address {address} in module 'faultprobe'. Write of address 00000020.", "WriteLowAddress"),
+    # No module holds address 0: the report shows it less 0x1000, in eight digits.
+    ("call-nowhere", "EAccessViolation", "Access violation at address 00000000. Read of address 00000000.", None),
     ("out-of-memory", "EOutOfMemory", "Out of memory.", "OutOfMemory"),
     ("release-foreign-block", "EInvalidPointer", "Invalid pointer operation.", "ReleaseForeignBlock"),
 ]

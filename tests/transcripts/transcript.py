@@ -97,8 +97,10 @@ def check(program, case):
     else:
         name = os.path.basename(program)
         failure_class, message = case.report
+        # "{address}" in a message stands for an address that varies by run.
+        message_pattern = re.escape(message.encode()).replace(re.escape(b"{address}"), b"[0-9A-F]{8,16}")
         pattern = (b"Exception " + failure_class.encode() + b" in module " + re.escape(name.encode()) +
-                   b" at ([0-9A-F]{8})\\.\r\n" + re.escape(message.encode()) + b"\r\n\r\n")
+                   b" at ([0-9A-F]{8})\\.\r\n" + message_pattern + b"\r\n\r\n")
         match = re.fullmatch(pattern, err)
         if not match:
             problems.append("failure report differs:\n  expected %r\n  actual   %r" % (pattern, err))
