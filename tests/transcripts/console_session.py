@@ -60,10 +60,17 @@ def assert_waiting(fd, process):
         raise Failure("the program ended instead of waiting (exit %d)" % process.returncode)
 
 
+def default_interrupt():
+    # A console's interrupt ends a program that installs no handler; a test
+    # run in the background may have inherited an ignored SIGINT instead.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+
 def start_on_console(program):
     master, slave = pty.openpty()
     tty.setraw(slave)  # no echo and no line-end translation: the bytes as written
-    process = subprocess.Popen([program], stdin=slave, stdout=slave, stderr=subprocess.PIPE)
+    process = subprocess.Popen([program], stdin=slave, stdout=slave, stderr=subprocess.PIPE,
+                               preexec_fn=default_interrupt)
     os.close(slave)
     return master, process
 
