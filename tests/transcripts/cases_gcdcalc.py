@@ -37,6 +37,10 @@ CASES = [
     for name, token in [("point", "1.5"), ("word", "abc"), ("too_large", "2147483648")]
 ] + [
     Case("refused_at_n", "a word at the prompt for N", b"4\nsix\n\n", PROMPTS, **io_error("Invalid numeric input.")),
+    # All 25 bytes wait for the end, where their write fails: a program whose
+    # output was lost does not end as if it had succeeded.
+    Case("reader_gone", "the reader has gone before the output is written", b"4\n6\n\n", None,
+         stdout_to="gone", **io_error("I/O error 32.", raised_in="RunProgram")),
     Case("end_of_input", "M = N = 0 at the end of input: three lines of 0", b"", PROMPTS + lines("0", "0", "0")),
     Case("long_integer_token", "32 characters make a token; the rest of the line is dropped",
          b"0" * 31 + b"12\n6\n\n", PROMPTS + lines("1", "0")),
