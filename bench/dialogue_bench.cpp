@@ -1,0 +1,277 @@
+// Whole dialogues on a pipe, and the start-up of a run that meets the end
+// of input at once.
+//
+// Each run is a child process fed a scripted input through a pipe while its
+// output is drained from another; the time taken for a benchmark is the
+// child's CPU time, user and system, as measured_run reports it. Beside each program runs
+// the floor: byte_floor moving the same number of input and output bytes
+// through 128-byte reads and writes with no arithmetic.
+//
+// The number of passes defaults to 100000 and can be set with --passes=N,
+// for a quick run.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+long passes = 100000;
+
+std::string ProgramPath(const char* name) { return std::string(NUMCONSOLE_BIN_DIR) + "/" + name; }
+
+struct ChildRun {
+  bool ok = false;
+  int exitCode = -1;
+  double wallSeconds = 0;
+  double userSeconds = 0;
+  double systemSeconds = 0;
+  long maxResidentKiB = 0;
+  uint64_t outputBytes = 0;
+
+  double CpuSeconds() const { return userSeconds + systemSeconds; }
+};
+
+// A pipe whose two ends are closed in a spawned program unless it is given
+// them as standard streams.
+bool OpenPipe(int (&ends)[2]) { return pipe2(ends, O_CLOEXEC) == 0; }
+
+// Runs `argv` under measured_run with `input` on a pipe to its standard
+// input and its standard output drained from a pipe; standard error is left
+// as it is.
+ChildRun RunChild(const std::vector<std::string>& argv, const std::string& input) {
+  ChildRun run;
+  int toChild[2] = {-1, -1}, fromChild[2] = {-1, -1}, report[2] = {-1, -1};
+  if (!OpenPipe(toChild) || !OpenPipe(fromChild) || !OpenPipe(report)) {
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1], report[0], report[1]}) {
+      if (fd >= 0) close(fd);
+    }
+    return run;
+  }
+  // The report goes to descriptor 3 of measured_run; a descriptor above it
+  // is moved there without a clash.
+  const int reportWriter = fcntl(report[1], F_DUPFD_CLOEXEC, 10);
+  close(report[1]);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, reportWriter, 3);
+  const std::string launcher = ProgramPath("measured_run");
+  std::vector<char*> args = {const_cast<char*>(launcher.c_str()), const_cast<char*>("3")};
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  pid_t pid;
+  int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(toChild[0]);
+  close(fromChild[1]);
+  close(reportWriter);
+  if (spawned != 0) {
+    close(toChild[1]);
+    close(fromChild[0]);
+    close(report[0]);
+    return run;
+  }
+
+  // The input goes in from a thread of its own, so that neither pipe can
+  // fill up while the other waits.
+  std::thread feeder([&input, fd = toChild[1]] {
+    size_t at = 0;
+    while (at < input.size()) {
+      ssize_t written = write(fd, input.data() + at, input.size() - at);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) break;  // the child has gone
+      at += static_cast<size_t>(written);
+    }
+    close(fd);
+  });
+  static char buffer[65536];
+  for (;;) {
+    ssize_t count = read(fromChild[0], buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    run.outputBytes += static_cast<uint64_t>(count);
+  }
+  close(fromChild[0]);
+  feeder.join();
+
+  char line[160];
+  ssize_t length = 0;
+  for (ssize_t count; (count = read(report[0], line + length, sizeof line - 1 - length)) > 0;) {
+    length += count;
+  }
+  close(report[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+  line[length] = '\0';
+  long long wallNanoseconds, userMicroseconds, systemMicroseconds;
+  if (std::sscanf(line, "%d %lld %lld %lld %ld", &run.exitCode, &wallNanoseconds, &userMicroseconds,
+                  &systemMicroseconds, &run.maxResidentKiB) != 5) {
+    return run;
+  }
+  run.wallSeconds = static_cast<double>(wallNanoseconds) * 1e-9;
+  run.userSeconds = static_cast<double>(userMicroseconds) * 1e-6;
+  run.systemSeconds = static_cast<double>(systemMicroseconds) * 1e-6;
+  run.ok = true;
+  return run;
+}
+
+// Scripted inputs. Every pass of rootcalc solves one equation of a cycle
+// that reaches all three kinds of roots, then answers 1 to go on; the last
+// pass answers 0 and one more line ends the program.
+std::string RootcalcInput(long count) {
+  static const char* const kEquations[] = {
+      "1\n-3\n2\n",          // two real roots
+      "1\n2\n1\n",           // a double root
+      "1\n2\n5\n",           // two complex roots
+      "2.5\n-7.25\n1.125\n",  // two real roots, with decimals
+      "-0.5\n3\n12.75\n",    // two real roots of a negative A
+      "4\n4\n1\n",           // a double root
+  };
+  std::string input;
+  for (long pass = 0; pass < count; ++pass) {
+    input += kEquations[pass % 6];
+    input += pass + 1 < count ? "1\n" : "0\n";
+  }
+  input += "\n";
+  return input;
+}
+
+// Every value of cosseries gets the answer n to go on; the last one k.
+std::string CosseriesInput(long count) {
+  static const char* const kValues[] = {"40\n", "0.5\n", "-3.25\n", "100\n", "1e-3\n", "7\n"};
+  std::string input;
+  for (long value = 0; value < count; ++value) {
+    input += kValues[value % 6];
+    input += value + 1 < count ? "n\n" : "k\n";
+  }
+  input += "\n";
+  return input;
+}
+
+// Two consecutive Fibonacci numbers: the longest run of Euclid's loop that
+// 32-bit integers allow.
+std::string GcdcalcInput() { return "1836311903\n1134903170\n\n"; }
+
+// Times one program on `input` and, beside it, the floor on the same bytes.
+// The first run also finds how many bytes the program writes.
+void Dialogue(benchmark::State& state, const char* program, const std::string& input,
+              bool floor) {
+  const std::string path = ProgramPath(program);
+  ChildRun reference = RunChild({path}, input);
+  if (!reference.ok || reference.exitCode != 0) {
+    state.SkipWithError("the program did not run to its end");
+    return;
+  }
+  std::vector<std::string> argv = {path};
+  if (floor) {
+    argv = {ProgramPath("byte_floor"), std::to_string(input.size()),
+            std::to_string(reference.outputBytes)};
+  }
+  double user = 0, system = 0;
+  for (auto _ : state) {
+    ChildRun run = RunChild(argv, input);
+    if (!run.ok || run.exitCode != 0 || run.outputBytes != reference.outputBytes) {
+      state.SkipWithError("a run failed or wrote a different number of bytes");
+      return;
+    }
+    state.SetIterationTime(run.CpuSeconds());
+    user += run.userSeconds;
+    system += run.systemSeconds;
+  }
+  // The split of the CPU time, per run, in milliseconds.
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["user_ms"] = user / runs * 1e3;
+  state.counters["system_ms"] = system / runs * 1e3;
+  state.counters["input_bytes"] = static_cast<double>(input.size());
+  state.counters["output_bytes"] = static_cast<double>(reference.outputBytes);
+}
+
+void BM_Dialogue_rootcalc(benchmark::State& state) {
+  Dialogue(state, "rootcalc", RootcalcInput(passes), false);
+}
+void BM_Floor_rootcalc(benchmark::State& state) {
+  Dialogue(state, "rootcalc", RootcalcInput(passes), true);
+}
+void BM_Dialogue_cosseries(benchmark::State& state) {
+  Dialogue(state, "cosseries", CosseriesInput(passes), false);
+}
+void BM_Floor_cosseries(benchmark::State& state) {
+  Dialogue(state, "cosseries", CosseriesInput(passes), true);
+}
+void BM_Dialogue_gcdcalc(benchmark::State& state) {
+  Dialogue(state, "gcdcalc", GcdcalcInput(), false);
+}
+void BM_Floor_gcdcalc(benchmark::State& state) {
+  Dialogue(state, "gcdcalc", GcdcalcInput(), true);
+}
+
+// Start-up: a run whose input ends at once, timed from the spawn to the
+// end of the wait, beside the empty static program. The peak resident set
+// of the last run is a counter.
+void StartUp(benchmark::State& state, const std::string& path) {
+  ChildRun run;
+  for (auto _ : state) {
+    run = RunChild({path}, "");
+    if (!run.ok) {
+      state.SkipWithError("the program could not be run");
+      return;
+    }
+    state.SetIterationTime(run.wallSeconds);
+  }
+  state.counters["max_rss_KiB"] = static_cast<double>(run.maxResidentKiB);
+  state.counters["cpu_us"] = run.CpuSeconds() * 1e6;
+}
+
+void BM_StartUp_rootcalc(benchmark::State& state) { StartUp(state, ProgramPath("rootcalc")); }
+void BM_StartUp_cosseries(benchmark::State& state) { StartUp(state, ProgramPath("cosseries")); }
+void BM_StartUp_gcdcalc(benchmark::State& state) { StartUp(state, ProgramPath("gcdcalc")); }
+void BM_StartUp_empty_static(benchmark::State& state) {
+  StartUp(state, ProgramPath("empty_program"));
+}
+
+BENCHMARK(BM_Dialogue_rootcalc)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_rootcalc)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dialogue_cosseries)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_cosseries)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dialogue_gcdcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Floor_gcdcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartUp_rootcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartUp_cosseries)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartUp_gcdcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartUp_empty_static)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--passes=", 9) == 0) {
+      passes = std::strtol(argv[i] + 9, nullptr, 10);
+    } else {
+      std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
+      return 2;
+    }
+  }
+  if (passes < 1) {
+    std::fprintf(stderr, "--passes must be at least 1\n");
+    return 2;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
