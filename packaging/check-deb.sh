@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Checks the Debian package that build-packages.sh has made: its name and
+# control fields, the files it holds, and the programs at work once
+# installed. The package is unpacked into a scratch root, where dpkg would
+# put its files under /, and the programs run from there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+fail() {
+  echo "check-deb.sh: $*" >&2
+  exit 1
+}
+
+programs=(cosseries gcdcalc rootcalc)
+maintainer="Numerical console maintainers <maintainers@users.noreply.c-seed-6efe8e76.example>"
+
+# The version and the architecture in the file name are the project's and
+# this machine's.
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/package/CPackConfig.cmake)
+[ -n "$version" ] || fail "no package version in build/package/CPackConfig.cmake"
+deb=build/package/numconsole_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "$deb has not been built"
+
+check_field() {
+  local actual
+  actual=$(dpkg-deb --field "$deb" "$1")
+  [ "$actual" = "$2" ] || fail "$1 is '$actual', expected '$2'"
+}
+check_field Package numconsole
+check_field Version "$version"
+check_field Maintainer "$maintainer"
+check_field Section math
+depends=$(dpkg-deb --field "$deb" Depends)
+[[ $depends == *libc6* ]] || fail "Depends names no C library: '$depends'"
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+
+# The programs in /usr/bin and their gzipped pages in section 1, nothing else.
+expected=$(for program in "${programs[@]}"; do
+  echo "./usr/bin/$program"
+  echo "./usr/share/man/man1/$program.1.gz"
+done | sort)
+actual=$(cd "$root" && find . -type f | sort)
+[ "$actual" = "$expected" ] || fail "the package holds:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
+
+for program in "${programs[@]}"; do
+  binary=$root/usr/bin/$program
+  [ -x "$binary" ] || fail "$program is not executable"
+  # Debian wants programs that use the system's C library, not a copy.
+  readelf --dynamic "$binary" | grep -q 'NEEDED.*\[libc\.so\.6\]' ||
+    fail "$program is not linked against the shared C library"
+
+  page=$root/usr/share/man/man1/$program.1.gz
+  gzip --test "$page" || fail "$program.1.gz is no gzip file"
+  warnings=$(zcat "$page" | groff -man -Tutf8 -ww 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$program.1.gz renders with warnings:"$'\n'"$warnings"
+
+  # The failure report of the stripped program still names the program and
+  # ends it with exit status 1.
+  set +e
+  printf 'abc\n' | "$binary" >/dev/null 2>"$root/report"
+  status=$?
+  set -e
+  report=$(cat "$root/report"; echo .)
+  report=${report%.}
+  pattern="^Exception EInOutError in module $program at [0-9A-F]{8}\\."$'\r\n'"Invalid numeric input\\."$'\r\n\r\n''$'
+  [[ $report =~ $pattern ]] || fail "$program reports: $(printf '%q' "$report")"
+  [ "$status" -eq 1 ] || fail "$program ends with status $status after its report"
+done
+
+# The transcripts, run against the installed programs. The programs carry no
+# symbols, so the cases that look up where a report's address lies in the
+# code are left out.
+cd tests/transcripts
+for program in "${programs[@]}"; do
+  cases=$(python3 -c '
+import importlib, sys
+suite = importlib.import_module("cases_" + sys.argv[1])
+print(" ".join(case.name for case in suite.CASES if not case.raised_in))
+' "$program")
+  [ -n "$cases" ] || fail "no transcript cases of $program"
+  for name in $cases; do
+    python3 transcript.py --bin "$root/usr/bin" --suite "$program" --case "$name"
+  done
+done
+echo "check-deb.sh: $deb is sound"
