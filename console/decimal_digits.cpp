@@ -24,32 +24,35 @@ int32_t BinaryExponent(long double v) {
   return biased == 0 ? -16383 : biased - 16383;
 }
 
-// The whole number held by an extended value that is already integral and
-// below 2^64. Read from the bits, so no conversion instruction runs and the
-// control word is never touched.
-uint64_t WholeNumberOf(long double integral) {
-  const ExtendedFields fields = FieldsOf(integral);
-  if (fields.BiasedExponent() == 0) return 0;  // zero; nothing else below 1
-  const int32_t shift = 63 - (fields.BiasedExponent() - 16383);
-  return fields.significand >> shift;
+// x rounded to a whole number under the control word's rounding, to
+// nearest with ties to even, for 0 <= x < 2^63. fistp rounds exactly as
+// frndint does and hands over the integer itself; the control word is
+// neither read nor changed, and no value in this range can fault.
+uint64_t RoundToWholeNumber(long double x) {
+  int64_t whole;
+  asm("fistpll %0" : "=m"(whole) : "t"(x) : "st");
+  return static_cast<uint64_t>(whole);
+}
+
+// 10^9: D1..D9 and D10..D18 are the quotient and the remainder by it.
+constexpr uint64_t kHalfUnit = 1000000000u;
+
+// "00", "01", ... "99": the two characters of every number below 100.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The nine decimal characters of n < 10^9, most significant first.
+void WriteNineDigits(uint32_t n, char* out) {
+  for (int32_t at = 7; at >= 1; at -= 2) {
+    std::memcpy(out + at, kDigitPairs + 2 * (n % 100), 2);
+    n /= 100;
+  }
+  out[0] = static_cast<char>('0' + n);
 }
 
 }  // namespace
-
-bool ExtendedFields::NotFinite() const {
-  const bool integer_bit = (significand >> 63) != 0;
-  return BiasedExponent() == 0x7fff || (BiasedExponent() != 0 && !integer_bit);
-}
-
-ExtendedFields FieldsOf(long double x) {
-  static_assert(sizeof(long double) >= 10, "80-bit extended long double");
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &x, sizeof bytes);
-  ExtendedFields fields;
-  std::memcpy(&fields.significand, bytes, 8);
-  std::memcpy(&fields.sign_and_exponent, bytes + 8, 2);
-  return fields;
-}
 
 DecimalScale ScaleToDecimal(long double magnitude) {
   DecimalScale scale{0, magnitude};
@@ -65,33 +68,35 @@ DecimalScale ScaleToDecimal(long double magnitude) {
 
 DigitString::DigitString(long double scaled) {
   // t = v × 10^17 is one rounded extended product. It stays below
-  // 1.6 × 10^18 < 2^64, and rounding it to a whole number (frndint, under
-  // the round-to-nearest of the control word: ties go to even) is exact in
-  // the extended format, so the integer read from its bits is N itself.
+  // 1.6 × 10^18 < 2^63, so rounding it to a whole number (under the
+  // round-to-nearest of the control word: ties go to even) gives N exactly.
   const long double t = scaled * kPowersOfTen[17];
-  uint64_t whole = WholeNumberOf(__builtin_rintl(t));
-  digits_[0] = 0;
+  uint64_t whole = RoundToWholeNumber(t);
+  characters_[0] = '0';
   if (whole >= kLeadDigitUnit) {
-    digits_[0] = 1;
+    characters_[0] = '1';
     whole -= kLeadDigitUnit;
   }
-  for (int32_t n = kKeptDigits; n >= 1; --n) {
-    digits_[n] = static_cast<uint8_t>(whole % 10);
-    whole /= 10;
-  }
+  // The 18 digits below 10^18 as two halves of nine, each of which fits 32
+  // bits and so is split with cheap 32-bit divisions, two digits at a time.
+  WriteNineDigits(static_cast<uint32_t>(whole / kHalfUnit), characters_ + 1);
+  WriteNineDigits(static_cast<uint32_t>(whole % kHalfUnit), characters_ + 10);
+  std::memset(characters_ + kKeptDigits + 1, '0', kHeld - kKeptDigits - 1);
 }
 
 void DigitString::RoundAt(int32_t n) {
   if (n >= kKeptDigits) return;
   if (n < 0) n = 0;  // the text forms never ask for this; keeps the index in range
-  if (digits_[n + 1] >= 5) {
+  if (characters_[n + 1] >= '5') {
     int32_t carry_at = n;
-    while (++digits_[carry_at] == 10 && carry_at > 0) {
-      digits_[carry_at] = 0;
+    while (++characters_[carry_at] == '0' + 10 && carry_at > 0) {
+      characters_[carry_at] = '0';
       --carry_at;
     }
   }
-  for (int32_t dropped = n + 1; dropped <= kKeptDigits; ++dropped) digits_[dropped] = 0;
+  // D(n+1)..D18 become 0: one fixed store of 18 characters, which reaches
+  // past D18 only into characters that are '0' already.
+  std::memset(characters_ + n + 1, '0', kKeptDigits);
 }
 
 }  // namespace console

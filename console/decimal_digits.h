@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace console {
 
@@ -19,10 +20,22 @@ struct ExtendedFields {
   // An infinity, a NaN, or an encoding that the unit refuses as an operand
   // (a non-zero exponent without the integer bit). None of them is a number
   // that arithmetic may touch.
-  bool NotFinite() const;
+  bool NotFinite() const {
+    const bool integer_bit = (significand >> 63) != 0;
+    return BiasedExponent() == 0x7fff || (BiasedExponent() != 0 && !integer_bit);
+  }
 };
 
-ExtendedFields FieldsOf(long double x);
+// Inline, because every text form asks for the fields of its value first.
+inline ExtendedFields FieldsOf(long double x) {
+  static_assert(sizeof(long double) >= 10, "80-bit extended long double");
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &x, sizeof bytes);
+  ExtendedFields fields;
+  std::memcpy(&fields.significand, bytes, 8);
+  std::memcpy(&fields.sign_and_exponent, bytes + 8, 2);
+  return fields;
+}
 
 // m ≈ scaled × 10^exponent.
 struct DecimalScale {
@@ -59,12 +72,30 @@ class DigitString {
 
   // Dn; 0 for every n beyond D18.
   int32_t Digit(int32_t n) const {
-    return n >= 0 && n <= kKeptDigits ? digits_[n] : 0;
+    return n >= 0 && n < kHeld ? characters_[n] - '0' : 0;
+  }
+
+  // Writes the characters of D(from)..D(to), 0 <= from, and returns the
+  // end of what it wrote. `out` must have room for 32 characters more than
+  // it receives: a short run is copied as one block of 32.
+  char* WriteDigits(char* out, int32_t from, int32_t to) const {
+    const int32_t count = to - from + 1;
+    if (count <= 0) return out;
+    if (from <= kHeld - kBlock && count <= kBlock) {
+      std::memcpy(out, characters_ + from, kBlock);
+      return out + count;
+    }
+    for (int32_t n = from; n <= to; ++n) *out++ = n < kHeld ? characters_[n] : '0';
+    return out;
   }
 
  private:
   static constexpr int32_t kKeptDigits = 18;
-  uint8_t digits_[kKeptDigits + 1];  // D0..D18
+  static constexpr int32_t kBlock = 32;
+  static constexpr int32_t kHeld = 64;
+  // D0..D18 as the characters '0' to '9', followed by the '0' of every
+  // digit after D18, as far as a block of 32 from D32 reaches.
+  char characters_[kHeld];
 };
 
 }  // namespace console

@@ -20,22 +20,22 @@ int32_t PaddingFor(int32_t width, int32_t length) {
   return width > length ? width - length : 0;
 }
 
-NumberText SpecialText(const ExtendedFields& fields, int32_t width) {
+// The helpers fill the caller's text, so that FixedText builds every form
+// in the one object it returns and no text of 256 characters is copied.
+void WriteSpecial(const ExtendedFields& fields, int32_t width, NumberText& text) {
   const bool infinity = fields.BiasedExponent() == 0x7fff &&
                         fields.significand == 0x8000000000000000u;
   const char* word = !infinity ? "Nan" : fields.Negative() ? "-Inf" : "+Inf";
-  NumberText text;
   while (word[text.length] != '\0') {
     text.chars[text.length] = word[text.length];
     ++text.length;
   }
   text.padding = PaddingFor(width, text.length);
-  return text;
 }
 
 // The scientific form of width w: s = w - 8 significant digits, at least 2
 // and at most 18, then "E", the exponent's sign and four exponent digits.
-NumberText ScientificText(bool negative, const DecimalScale& scale, int32_t width) {
+void WriteScientific(bool negative, const DecimalScale& scale, int32_t width, NumberText& text) {
   const int32_t significant = width < 10 ? 2 : width > 26 ? 18 : width - 8;
   DigitString digits(scale.scaled);
   // When v × 10^17 already reached a lead digit, that digit is one of the s
@@ -44,14 +44,11 @@ NumberText ScientificText(bool negative, const DecimalScale& scale, int32_t widt
   const int32_t first = digits.Digit(0) == 1 ? 0 : 1;
   const int32_t exponent = scale.exponent + (first == 0 ? 1 : 0);
 
-  NumberText text;
   char* out = text.chars;
   *out++ = negative ? '-' : ' ';
-  *out++ = static_cast<char>('0' + digits.Digit(first));
+  out = digits.WriteDigits(out, first, first);
   *out++ = '.';
-  for (int32_t n = first + 1; n < first + significant; ++n) {
-    *out++ = static_cast<char>('0' + digits.Digit(n));
-  }
+  out = digits.WriteDigits(out, first + 1, first + significant - 1);
   *out++ = 'E';
   *out++ = exponent < 0 ? '-' : '+';
   int32_t magnitude = exponent < 0 ? -exponent : exponent;  // at most 4951
@@ -62,7 +59,6 @@ NumberText ScientificText(bool negative, const DecimalScale& scale, int32_t widt
   out += 4;
   text.length = static_cast<int32_t>(out - text.chars);
   text.padding = PaddingFor(width, text.length);
-  return text;
 }
 
 }  // namespace
@@ -70,12 +66,19 @@ NumberText ScientificText(bool negative, const DecimalScale& scale, int32_t widt
 NumberText FixedText(long double x, int32_t width, int32_t decimals) {
   // Infinities and NaNs are recognised from the bits before any arithmetic:
   // under the run time's control word an invalid operation on them faults.
+  NumberText text;
   const ExtendedFields fields = FieldsOf(x);
-  if (fields.NotFinite()) return SpecialText(fields, width);
+  if (fields.NotFinite()) {
+    WriteSpecial(fields, width, text);
+    return text;
+  }
   const bool negative = fields.Negative();  // also for -0, which writes "-0.00"
   const long double magnitude = __builtin_fabsl(x);
 
-  if (decimals < 0) return ScientificText(negative, ScaleToDecimal(magnitude), width);
+  if (decimals < 0) {
+    WriteScientific(negative, ScaleToDecimal(magnitude), width, text);
+    return text;
+  }
   if (decimals > kMostDecimals) decimals = kMostDecimals;
 
   // Below 10 the value is used as it is, so that D1 is its units digit and
@@ -83,7 +86,10 @@ NumberText FixedText(long double x, int32_t width, int32_t decimals) {
   DecimalScale scale{0, magnitude};
   if (magnitude >= 10.0L) {
     scale = ScaleToDecimal(magnitude);
-    if (scale.exponent > kLargestFixedExponent) return ScientificText(negative, scale, width);
+    if (scale.exponent > kLargestFixedExponent) {
+      WriteScientific(negative, scale, width, text);
+      return text;
+    }
   }
 
   // D(units) is the units digit of x, and D0 stands one place above it.
@@ -91,17 +97,12 @@ NumberText FixedText(long double x, int32_t width, int32_t decimals) {
   DigitString digits(scale.scaled);
   digits.RoundAt(units + decimals);
 
-  NumberText text;
   char* out = text.chars;
   if (negative) *out++ = '-';
-  for (int32_t n = digits.Digit(0) == 1 ? 0 : 1; n <= units; ++n) {
-    *out++ = static_cast<char>('0' + digits.Digit(n));
-  }
+  out = digits.WriteDigits(out, digits.Digit(0) == 1 ? 0 : 1, units);
   if (decimals > 0) {
     *out++ = '.';
-    for (int32_t n = units + 1; n <= units + decimals; ++n) {
-      *out++ = static_cast<char>('0' + digits.Digit(n));
-    }
+    out = digits.WriteDigits(out, units + 1, units + decimals);
   }
   text.length = static_cast<int32_t>(out - text.chars);
   text.padding = PaddingFor(width, text.length);
