@@ -63,7 +63,14 @@ int WritePending(ConsoleStream& stream) {
 }
 
 void PutBytes(ConsoleStream& stream, const char* bytes, size_t size) {
-  if (!Open(stream)) return;
+  if (stream.mode == ConsoleStream::Mode::Closed && !Open(stream)) return;
+  // Most texts fit the room left; the buffer is written out only when more
+  // bytes come than it can take.
+  if (size <= static_cast<size_t>(kStreamBufferSize - stream.count)) {
+    std::memcpy(stream.buffer + stream.count, bytes, size);
+    stream.count += static_cast<int>(size);
+    return;
+  }
   while (size > 0) {
     if (stream.count == kStreamBufferSize) {
       if (int error = WritePending(stream)) RecordIOError(error);
@@ -94,13 +101,23 @@ void PutNumberText(ConsoleStream& stream, const NumberText& text, int32_t width)
   int64_t blanks = text.padding;
   int64_t shortBy = static_cast<int64_t>(width) - text.padding - text.length;
   if (shortBy > 0) blanks += shortBy;
+  // A number in a field of a few characters nearly always fits the room
+  // left, blanks and all.
+  if (stream.mode == ConsoleStream::Mode::Output &&
+      blanks + text.length <= kStreamBufferSize - stream.count) {
+    char* out = stream.buffer + stream.count;
+    for (int64_t blank = 0; blank < blanks; ++blank) *out++ = ' ';
+    std::memcpy(out, text.chars, static_cast<size_t>(text.length));
+    stream.count += static_cast<int>(blanks + text.length);
+    return;
+  }
   PutBlanks(stream, blanks);
   PutBytes(stream, text.chars, static_cast<size_t>(text.length));
 }
 
-// The next input byte without taking it, or kEndOfInput. A Ctrl-Z byte is
-// the end of input and is never taken, so every later read meets it again.
-int Peek(ConsoleStream& stream) {
+// Peek when the buffer holds no byte to look at: opens the stream and
+// refills the buffer.
+__attribute__((noinline)) int PeekAfterRefill(ConsoleStream& stream) {
   if (!Open(stream)) return kEndOfInput;
   if (stream.position == stream.count) {
     if (stream.endOfInput) return kEndOfInput;
@@ -123,6 +140,16 @@ int Peek(ConsoleStream& stream) {
       return kEndOfInput;
     }
     stream.count = count;
+  }
+  unsigned char byte = static_cast<unsigned char>(stream.buffer[stream.position]);
+  return byte == kCtrlZ ? kEndOfInput : byte;
+}
+
+// The next input byte without taking it, or kEndOfInput. A Ctrl-Z byte is
+// the end of input and is never taken, so every later read meets it again.
+inline int Peek(ConsoleStream& stream) {
+  if (stream.mode == ConsoleStream::Mode::Closed || stream.position == stream.count) {
+    return PeekAfterRefill(stream);
   }
   unsigned char byte = static_cast<unsigned char>(stream.buffer[stream.position]);
   return byte == kCtrlZ ? kEndOfInput : byte;
@@ -155,11 +182,9 @@ __attribute__((noinline)) void CheckIO() {
   throw failure;
 }
 
-void WriteText(ConsoleStream& stream, std::string_view text) {
-  PutBytes(stream, text.data(), text.size());
+void WriteTextInPieces(ConsoleStream& stream, const char* bytes, size_t size) {
+  PutBytes(stream, bytes, size);
 }
-
-void WriteChar(ConsoleStream& stream, char character) { PutBytes(stream, &character, 1); }
 
 void WriteInteger(ConsoleStream& stream, int32_t value) {
   PutNumberText(stream, IntegerText(value), 0);
@@ -174,7 +199,7 @@ void WriteReal(ConsoleStream& stream, long double value) {
 }
 
 void EndLine(ConsoleStream& stream) {
-  PutBytes(stream, "\r\n", 2);
+  WriteText(stream, "\r\n");
   FlushOutput(stream);
 }
 

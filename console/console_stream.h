@@ -7,7 +7,9 @@
 // text leaves in pieces of 128 bytes and the rest at the end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "console/platform.h"
@@ -36,8 +38,15 @@ extern ConsoleStream Input;
 extern ConsoleStream Output;
 
 // Writing. Each opens Output at its first use.
-void WriteText(ConsoleStream& stream, std::string_view text);
-void WriteChar(ConsoleStream& stream, char character);
+//
+// WriteText and WriteChar are inline for their common case, an open stream
+// with room for the text: the programs' texts are literals, which then go
+// into the buffer with a few moves. Everything else takes WriteTextInPieces.
+inline void WriteText(ConsoleStream& stream, std::string_view text);
+inline void WriteChar(ConsoleStream& stream, char character);
+// Opens the stream if need be, and writes the buffer out each time it is
+// full and more bytes come.
+void WriteTextInPieces(ConsoleStream& stream, const char* bytes, size_t size);
 void WriteInteger(ConsoleStream& stream, int32_t value);
 // FixedText(value, width, decimals), with blanks in front up to width.
 void WriteFixed(ConsoleStream& stream, long double value, int32_t width, int32_t decimals);
@@ -77,5 +86,23 @@ void PushOutput();
 // Shut-down: writes what is pending and closes Output; failures are not
 // recorded.
 void CloseStreams();
+
+inline void WriteText(ConsoleStream& stream, std::string_view text) {
+  if (stream.mode == ConsoleStream::Mode::Output &&
+      text.size() <= static_cast<size_t>(kStreamBufferSize - stream.count)) {
+    std::memcpy(stream.buffer + stream.count, text.data(), text.size());
+    stream.count += static_cast<int>(text.size());
+    return;
+  }
+  WriteTextInPieces(stream, text.data(), text.size());
+}
+
+inline void WriteChar(ConsoleStream& stream, char character) {
+  if (stream.mode == ConsoleStream::Mode::Output && stream.count < kStreamBufferSize) {
+    stream.buffer[stream.count++] = character;
+    return;
+  }
+  WriteTextInPieces(stream, &character, 1);
+}
 
 }  // namespace console

@@ -15,6 +15,36 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // the value here keeps ten or more exponent digits from overflowing.
 constexpr int32_t kExponentCeiling = 100000000;
 
+// The whole number of a token's digits, taken one digit at a time as
+// acc × 10 + digit in extended precision. While that number fits 64 bits
+// every such step is exact in the 64-bit significand, so it is kept as an
+// integer, which gives the very same value at a fraction of the cost; from
+// the first digit that would leave 64 bits on, the steps are the rounded
+// extended operations themselves.
+class Accumulator {
+ public:
+  void Add(int32_t digit) {
+    if (!extended_ && whole_ <= kLastExactWhole) {
+      whole_ = whole_ * 10 + static_cast<uint64_t>(digit);
+      return;
+    }
+    if (!extended_) {
+      value_ = static_cast<long double>(whole_);  // exact: below 2^64
+      extended_ = true;
+    }
+    value_ = value_ * 10.0L + static_cast<long double>(digit);
+  }
+
+  long double Value() const { return extended_ ? value_ : static_cast<long double>(whole_); }
+
+ private:
+  // The largest whole number w for which w × 10 + 9 still fits 64 bits.
+  static constexpr uint64_t kLastExactWhole = (UINT64_MAX - 9) / 10;
+  uint64_t whole_ = 0;
+  long double value_ = 0.0L;
+  bool extended_ = false;
+};
+
 }  // namespace
 
 bool ParseReal(std::string_view token, long double& value) {
@@ -31,16 +61,16 @@ bool ParseReal(std::string_view token, long double& value) {
   // The digits, those after the point included, form one whole number in
   // extended precision: exact up to 19 digits, each step rounded beyond.
   // acc × 10 and + digit are two rounded operations.
-  long double accumulator = 0.0L;
+  Accumulator accumulator;
   int64_t fraction_digits = 0;
   while (at < end && IsDigit(token[at])) {
-    accumulator = accumulator * 10.0L + static_cast<long double>(token[at] - '0');
+    accumulator.Add(token[at] - '0');
     ++at;
   }
   if (at < end && token[at] == '.') {
     ++at;
     while (at < end && IsDigit(token[at])) {
-      accumulator = accumulator * 10.0L + static_cast<long double>(token[at] - '0');
+      accumulator.Add(token[at] - '0');
       ++fraction_digits;
       ++at;
     }
@@ -68,7 +98,7 @@ bool ParseReal(std::string_view token, long double& value) {
   int64_t power = exponent - fraction_digits;
   if (power > kExponentCeiling) power = kExponentCeiling;
   if (power < -kExponentCeiling) power = -kExponentCeiling;
-  long double result = ScaleByPowerOfTen(accumulator, static_cast<int32_t>(power));
+  long double result = ScaleByPowerOfTen(accumulator.Value(), static_cast<int32_t>(power));
   // Negation after scaling, so that "-0" and "-1e-5120" give a negative zero.
   value = negative ? -result : result;
   return true;
