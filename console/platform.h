@@ -93,11 +93,15 @@ void RemoveFaultHandler();
 
 // Test seam: the system calls behind Read and Write, replaceable so that a
 // test can make them fail or return short counts without a real device.
+// `exitProcess` lets a harness that runs a whole program in its own process
+// take back control where the program would end; it must not return (if it
+// does, or is null, ExitProcess ends the process all the same).
 struct SystemCalls {
   int (*read)(Handle handle, char* buffer, int size, int& count);
   int (*write)(Handle handle, const char* buffer, int size);
   HandleType (*typeOfHandle)(Handle handle);
   Handle (*standardHandle)(StandardHandleKind kind);
+  void (*exitProcess)(int code);
 };
 SystemCalls& Calls();
 

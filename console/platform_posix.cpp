@@ -61,7 +61,9 @@ int SystemWrite(Handle handle, const char* buffer, int size) {
   return 0;
 }
 
-SystemCalls calls = {SystemRead, SystemWrite, SystemTypeOfHandle, SystemStandardHandle};
+void SystemExitProcess(int code) { _exit(code); }
+
+SystemCalls calls = {SystemRead, SystemWrite, SystemTypeOfHandle, SystemStandardHandle, SystemExitProcess};
 
 const char* BaseName(const char* path) {
   const char* slash = std::strrchr(path, '/');
@@ -231,7 +233,10 @@ bool UnhandledFailureHookAllowsReport() { return true; }
 // here, so there is no setting to read.
 bool ReadMachineFloatingPointMasks(uint32_t&) { return false; }
 
-void ExitProcess(int code) { _exit(code); }
+void ExitProcess(int code) {
+  if (calls.exitProcess != nullptr) calls.exitProcess(code);
+  _exit(code);
+}
 
 void InstallFaultHandler(FaultHandler handler) {
   installedHandler = handler;

@@ -56,6 +56,10 @@ const platform::ModuleInfo& ProgramModule() { return programModule; }
 
 void RunProgram(void (*dialogue)()) {
   phase = Phase::StartUp;
+  // Nothing of an earlier run may remain: a harness that intercepts the
+  // end of the process runs one program after another in it.
+  handlingFailure = false;
+  RecordIOError(0);
   RegisterProgramModule();
   platform::InstallFaultHandler(OnFault);
   ChooseControlWord();

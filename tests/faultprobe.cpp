@@ -34,7 +34,11 @@ void LoadControlWord(uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
 [[gnu::noinline]] void SquareRootOfMinusOne() { sink = StoreReal(SquareRoot(minusOne)); }
 [[gnu::noinline]] void DivideByZero() { sink = StoreReal(1.0L / zero); }
 [[gnu::noinline]] void ZeroByZero() { sink = StoreReal(zero / zero); }
-[[gnu::noinline]] void HardwareIntegerDivide() { sink = 7 / integerZero; }
+// The division is meant to reach the processor, also in a build whose
+// sanitizer would otherwise stop it first.
+[[gnu::noinline, gnu::no_sanitize("integer-divide-by-zero")]] void HardwareIntegerDivide() {
+  sink = 7 / integerZero;
+}
 [[gnu::noinline]] void IntegerRemainderByZero() { sink = IntegerRemainder(7, integerZero); }
 [[gnu::noinline]] void IntegerQuotientOverflow() { sink = IntegerRemainder(INT_MIN, -1 + integerZero); }
 [[gnu::noinline]] void ReadLowAddress() { sink = *reinterpret_cast<volatile int*>(lowAddress); }

@@ -86,8 +86,16 @@ def code_location(program, offset):
     return result.stdout.splitlines()[0::2]
 
 
+# In a build with AddressSanitizer, its allocator notes on standard error
+# each request that it refuses and returns as null (allocator_may_return_null).
+# The note is the sanitizer's, not the program's; any finding of the
+# sanitizer still shows, as it never has this form.
+SANITIZER_ALLOCATION_NOTE = re.compile(rb"==\d+==WARNING: AddressSanitizer failed to allocate 0x[0-9a-f]+ bytes\n")
+
+
 def check(program, case):
     out, err, code = run_case(program, case)
+    err = SANITIZER_ALLOCATION_NOTE.sub(b"", err)
     problems = []
     if case.stdout is not None and out != case.stdout:
         problems.append("standard output differs:\n  expected %r\n  actual   %r" % (case.stdout, out))

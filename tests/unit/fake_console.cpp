@@ -48,7 +48,7 @@ std::string FakeConsole::Written() const {
 
 FakeConsoleScope::FakeConsoleScope(FakeConsole& console) : saved_(platform::Calls()) {
   current = &console;
-  platform::Calls() = {FakeRead, FakeWrite, FakeTypeOfHandle, FakeStandardHandle};
+  platform::Calls() = {FakeRead, FakeWrite, FakeTypeOfHandle, FakeStandardHandle, saved_.exitProcess};
   MarkStreamsClosed();
   RecordIOError(0);
 }

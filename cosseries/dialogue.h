@@ -1,0 +1,11 @@
+// The dialogue of cosseries, apart from its main block so that a test harness can run it
+// under the run time with a system of its own.
+#pragma once
+
+namespace cosseries {
+
+// The whole dialogue, from the first prompt to the last Enter. The main
+// block hands it to console::RunProgram.
+void Dialogue();
+
+}  // namespace cosseries

@@ -1,0 +1,313 @@
+#include "fuzz/dialogue_driver.h"
+
+#include <errno.h>
+#include <setjmp.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <regex>
+#include <string>
+#include <string_view>
+
+#include "console/failures.h"
+#include "console/platform.h"
+#include "console/runtime.h"
+#include "fuzz/fuzz_check.h"
+
+namespace fuzz {
+namespace {
+
+namespace platform = console::platform;
+
+constexpr platform::Handle kInputHandle = 100;
+constexpr platform::Handle kOutputHandle = 101;
+constexpr platform::Handle kErrorHandle = 102;
+constexpr size_t kNoBreak = static_cast<size_t>(-1);
+
+enum class Breakage { None, WriteFails, ReadFails, NoInput, NoOutput };
+
+// The system that one run of a program sees.
+struct System {
+  std::string_view input;
+  size_t position = 0;
+  size_t readSize = 128;
+  platform::HandleType outputType = platform::HandleType::FileOrPipe;
+  Breakage breakage = Breakage::None;
+  size_t breakAt = kNoBreak;  // output bytes before a write fails; input bytes before a read fails
+  int error = 0;
+  size_t deliveredAt = kNoBreak;  // where the breakage reached the program
+
+  std::string out;
+  std::string err;
+  int exitCode = -1;
+};
+
+System* current = nullptr;
+sigjmp_buf programEnded;
+
+platform::Handle StandardHandle(platform::StandardHandleKind kind) {
+  switch (kind) {
+    case platform::StandardHandleKind::Input:
+      return current->breakage == Breakage::NoInput ? platform::kNoHandle : kInputHandle;
+    case platform::StandardHandleKind::Output:
+      return current->breakage == Breakage::NoOutput ? platform::kNoHandle : kOutputHandle;
+    case platform::StandardHandleKind::Error:
+      return kErrorHandle;
+  }
+  return platform::kNoHandle;
+}
+
+platform::HandleType TypeOfHandle(platform::Handle) { return current->outputType; }
+
+int Read(platform::Handle handle, char* buffer, int size, int& count) {
+  System& system = *current;
+  FUZZ_CHECK(handle == kInputHandle, "read from handle %ld", static_cast<long>(handle));
+  count = 0;
+  if (system.breakage == Breakage::ReadFails && system.deliveredAt == kNoBreak &&
+      system.position >= system.breakAt) {
+    system.deliveredAt = system.position;
+    return system.error;
+  }
+  const size_t piece = std::min({static_cast<size_t>(size), system.readSize, system.input.size() - system.position});
+  std::memcpy(buffer, system.input.data() + system.position, piece);
+  system.position += piece;
+  count = static_cast<int>(piece);
+  return 0;
+}
+
+int Write(platform::Handle handle, const char* buffer, int size) {
+  System& system = *current;
+  FUZZ_CHECK(handle == kOutputHandle || handle == kErrorHandle, "write to handle %ld", static_cast<long>(handle));
+  FUZZ_CHECK(size > 0 && size <= 1024, "a write of %d bytes", size);
+  if (handle == kErrorHandle) {
+    system.err.append(buffer, static_cast<size_t>(size));
+    return 0;
+  }
+  // A broken output stays broken.
+  if (system.breakage == Breakage::WriteFails &&
+      (system.deliveredAt != kNoBreak || system.out.size() + static_cast<size_t>(size) > system.breakAt)) {
+    if (system.deliveredAt == kNoBreak) system.deliveredAt = system.out.size();
+    return system.error;
+  }
+  system.out.append(buffer, static_cast<size_t>(size));
+  return 0;
+}
+
+struct ProgramEndedThrow {};
+
+// Where the program would end the process. From inside the run time's
+// outermost failure handler an exception leaves the handler cleanly; on the
+// signal stack of a fault, and anywhere else (where no object needs
+// destroying on the way), a jump takes the run back.
+void EndProgram(int code) {
+  current->exitCode = code;
+  stack_t stack;
+  sigaltstack(nullptr, &stack);
+  if ((stack.ss_flags & SS_ONSTACK) == 0 && std::current_exception() != nullptr) throw ProgramEndedThrow{};
+  siglongjmp(programEnded, 1);
+}
+
+// What a run changes in the process beyond the run time's own state: the
+// fault handlers, the signal stack, the system calls and the control word.
+class ProcessState {
+ public:
+  ProcessState() : calls_(platform::Calls()) {
+    for (size_t n = 0; n < kSignalCount; ++n) sigaction(kSignals[n], nullptr, &actions_[n]);
+    sigaltstack(nullptr, &stack_);
+  }
+  ~ProcessState() {
+    asm volatile("fninit");
+    for (size_t n = 0; n < kSignalCount; ++n) sigaction(kSignals[n], &actions_[n], nullptr);
+    if (stack_.ss_flags & SS_DISABLE) {
+      stack_t none{};
+      none.ss_flags = SS_DISABLE;
+      sigaltstack(&none, nullptr);
+    } else {
+      stack_t previous = stack_;
+      previous.ss_flags = 0;
+      sigaltstack(&previous, nullptr);
+    }
+    platform::Calls() = calls_;
+  }
+
+ private:
+  static constexpr int kSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGPIPE};
+  static constexpr size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
+  platform::SystemCalls calls_;
+  struct sigaction actions_[kSignalCount];
+  stack_t stack_;
+};
+
+void Run(void (*dialogue)(), System& system) {
+  ProcessState saved;
+  current = &system;
+  platform::Calls() = {Read, Write, TypeOfHandle, StandardHandle, EndProgram};
+  if (sigsetjmp(programEnded, 1) == 0) {
+    try {
+      console::RunProgram(dialogue);
+    } catch (const ProgramEndedThrow&) {
+    }
+  }
+  current = nullptr;
+}
+
+std::string Printable(const std::string& bytes) {
+  std::string shown;
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c < 127 && c != '\\') {
+      shown += static_cast<char>(c);
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", c);
+      shown += escape;
+    }
+  }
+  return shown;
+}
+
+const std::regex kReport(
+    "Exception (E[A-Za-z]+) in module [^ \r\n]+ at [0-9A-F]{8}\\.\r\n([^\r\n]*[^.\r\n])\\.\r\n\r\n");
+
+// The message that goes with each class that a dialogue can meet.
+const char* MessageOf(const std::string& failureClass) {
+  static const struct {
+    const char* failureClass;
+    const char* message;
+  } kMessages[] = {
+      {"EOverflow", "Floating point overflow"},
+      {"EInvalidOp", "Invalid floating point operation"},
+      {"EZeroDivide", "Floating point division by zero"},
+      {"EIntOverflow", "Integer overflow"},
+      {"EDivByZero", "Division by zero"},
+  };
+  for (const auto& row : kMessages) {
+    if (failureClass == row.failureClass) return row.message;
+  }
+  return nullptr;
+}
+
+// The message of the I/O failure with a code.
+std::string IOErrorMessage(int32_t code) { return std::string(console::EInOutError(code).Message()); }
+
+// Exit code 0 with nothing on standard error, or exit code 1 with one
+// report of an expected class and its message. The I/O failure comes with
+// the code of a refused number, or of the breakage the run met.
+std::string CheckEnd(const System& run, std::initializer_list<const char*> failures) {
+  FUZZ_CHECK(run.exitCode == 0 || run.exitCode == 1, "exit code %d, standard error \"%s\"", run.exitCode,
+             Printable(run.err).c_str());
+  if (run.exitCode == 0) {
+    FUZZ_CHECK(run.err.empty(), "exit code 0 with \"%s\" on standard error", Printable(run.err).c_str());
+    return "";
+  }
+  std::smatch match;
+  FUZZ_CHECK(std::regex_match(run.err, match, kReport), "exit code 1 with \"%s\" on standard error",
+             Printable(run.err).c_str());
+  const std::string failureClass = match[1];
+  const std::string message = match[2];
+  FUZZ_CHECK(std::any_of(failures.begin(), failures.end(), [&](const char* c) { return failureClass == c; }),
+             "unexpected failure \"%s\"", Printable(run.err).c_str());
+  if (failureClass == "EInOutError") {
+    const int32_t breakageCode = run.breakage == Breakage::NoInput    ? 104
+                                 : run.breakage == Breakage::NoOutput ? 105
+                                                                      : run.error;
+    FUZZ_CHECK(message == IOErrorMessage(106) || (breakageCode != 0 && message == IOErrorMessage(breakageCode)),
+               "\"%s\"", Printable(run.err).c_str());
+  } else {
+    const char* expected = MessageOf(failureClass);
+    FUZZ_CHECK(expected != nullptr && message == expected, "\"%s\"", Printable(run.err).c_str());
+  }
+  return failureClass;
+}
+
+// The programs write only their own texts: printable characters, and CR LF
+// at every line end.
+void CheckOutputText(const std::string& out) {
+  for (size_t n = 0; n < out.size(); ++n) {
+    const unsigned char c = static_cast<unsigned char>(out[n]);
+    const bool ok = (c >= 32 && c < 127) || (c == '\r' && n + 1 < out.size() && out[n + 1] == '\n') ||
+                    (c == '\n' && n > 0 && out[n - 1] == '\r');
+    FUZZ_CHECK(ok, "byte %zu of the output in \"%s\"", n, Printable(out).c_str());
+  }
+}
+
+void CheckSameEnd(const System& first, const System& second, const char* how) {
+  FUZZ_CHECK(first.out == second.out && first.err == second.err && first.exitCode == second.exitCode,
+             "%s changes the end:\n  \"%s\" \"%s\" %d\n  \"%s\" \"%s\" %d", how, Printable(first.out).c_str(),
+             Printable(first.err).c_str(), first.exitCode, Printable(second.out).c_str(),
+             Printable(second.err).c_str(), second.exitCode);
+}
+
+}  // namespace
+
+void FuzzDialogue(void (*dialogue)(), std::initializer_list<const char*> failures, const uint8_t* data,
+                  size_t size) {
+  if (size < 1) return;
+  const uint8_t settings = data[0];
+  const bool broken = (settings & 0x80) != 0;
+  const size_t header = broken ? 3 : 1;
+  if (size < header) return;
+  const std::string_view input(reinterpret_cast<const char*>(data + header), size - header);
+
+  System pipe;
+  pipe.input = input;
+  Run(dialogue, pipe);
+  CheckEnd(pipe, failures);
+  CheckOutputText(pipe.out);
+
+  System console;
+  console.input = input;
+  console.readSize = (settings & 0x7F) == 0 ? 128 : settings & 0x7F;
+  console.outputType = platform::HandleType::CharacterDevice;
+  Run(dialogue, console);
+  CheckSameEnd(pipe, console, "a console and short reads");
+
+  if (!broken) return;
+  System brokenRun;
+  brokenRun.input = input;
+  brokenRun.readSize = console.readSize;
+  const uint8_t how = data[1];
+  brokenRun.outputType = (how & 0x08) ? platform::HandleType::CharacterDevice : platform::HandleType::FileOrPipe;
+  brokenRun.breakAt = static_cast<size_t>(how >> 4) << 8 | data[2];
+  switch (how & 0x07) {
+    case 0: brokenRun.breakage = Breakage::WriteFails; brokenRun.error = EPIPE; break;
+    case 1: brokenRun.breakage = Breakage::WriteFails; brokenRun.error = ENOSPC; break;
+    case 2: brokenRun.breakage = Breakage::ReadFails; brokenRun.error = EIO; break;
+    case 3: brokenRun.breakage = Breakage::ReadFails; brokenRun.error = EPIPE; break;
+    case 4: brokenRun.breakage = Breakage::NoInput; brokenRun.deliveredAt = 0; break;
+    default: brokenRun.breakage = Breakage::NoOutput; brokenRun.deliveredAt = 0; break;
+  }
+  Run(dialogue, brokenRun);
+  const std::string failureClass = CheckEnd(brokenRun, failures);
+  if (brokenRun.deliveredAt == kNoBreak) {
+    // The breakage never came: the run is an ordinary one.
+    CheckSameEnd(pipe, brokenRun, "a breakage that never came");
+    return;
+  }
+  if (brokenRun.breakage == Breakage::ReadFails && brokenRun.error == EPIPE) {
+    // The writer gone is the end of input, right where it went.
+    System truncated;
+    truncated.input = input.substr(0, brokenRun.deliveredAt);
+    Run(dialogue, truncated);
+    CheckSameEnd(truncated, brokenRun, "a read that finds the writer gone");
+    return;
+  }
+  // Any other breakage is an I/O error that the program must report. A lost
+  // write is reported even when a fault ends the program first.
+  FUZZ_CHECK(brokenRun.exitCode == 1, "the breakage %d at %zu ended with exit code %d", how & 0x07,
+             brokenRun.deliveredAt, brokenRun.exitCode);
+  if (brokenRun.breakage == Breakage::WriteFails) {
+    const std::string expected = "\r\n" + IOErrorMessage(brokenRun.error) + ".\r\n";
+    FUZZ_CHECK(failureClass == "EInOutError" && brokenRun.err.find(expected) != std::string::npos,
+               "a lost write reported as \"%s\"", Printable(brokenRun.err).c_str());
+  }
+  // What was written before the breakage is what an unbroken run wrote.
+  FUZZ_CHECK(pipe.out.compare(0, brokenRun.out.size(), brokenRun.out) == 0 ||
+                 brokenRun.breakage == Breakage::NoOutput,
+             "output before the breakage \"%s\" is not a start of \"%s\"", Printable(brokenRun.out).c_str(),
+             Printable(pipe.out).c_str());
+}
+
+}  // namespace fuzz

@@ -1,0 +1,62 @@
+// RealText for any extended value.
+//
+// Input: ten bytes taken as an 80-bit pattern whatever it encodes, or eight
+// bytes of a double, as the programs pass them.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/number_text.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/text_checks.h"
+
+namespace {
+
+console::NumberText RealTextChecked(long double x) {
+  console::NumberText text;
+  const uint16_t faults = fuzz::FaultFlagsOf([&] { text = console::RealText(x); });
+  FUZZ_CHECK(faults == 0, "RealText(%s) raised the fault flags %#x", fuzz::Described(x).c_str(), faults);
+  fuzz::CheckRealText(x, text);
+  return text;
+}
+
+// The value that a scientific text stands for.
+long double ValueOf(const console::NumberText& text) {
+  return strtold(fuzz::Shown(text).c_str(), nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  long double x;
+  if (size == 10) {
+    std::memcpy(&x, data, 10);
+  } else if (size == 8) {
+    double d;
+    std::memcpy(&d, data, 8);
+    x = d;
+  } else {
+    return 0;
+  }
+  const console::NumberText text = RealTextChecked(x);
+
+  // Rounding to 15 digits keeps the order: the next larger value never
+  // shows a smaller number. This catches a carry or a scaling step that
+  // goes wrong on one side of a decade.
+  if (fuzz::KindOf(x) == fuzz::ExtendedKind::Finite && std::isfinite(x)) {
+    const long double next = nextafterl(x, INFINITY);
+    if (std::isfinite(next)) {
+      const console::NumberText nextText = RealTextChecked(next);
+      const long double shown = ValueOf(text);
+      const long double nextShown = ValueOf(nextText);
+      // Values beyond the range of the text's own parse compare as infinities.
+      FUZZ_CHECK(shown <= nextShown || (std::isinf(shown) && std::isinf(nextShown)),
+                 "RealText(%s) = \"%s\" but the next value gives \"%s\"", fuzz::Described(x).c_str(),
+                 fuzz::Shown(text).c_str(), fuzz::Shown(nextText).c_str());
+    }
+  }
+  return 0;
+}
