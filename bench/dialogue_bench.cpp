@@ -221,20 +221,23 @@ void BM_Floor_gcdcalc(benchmark::State& state) {
 }
 
 // Start-up: a run whose input ends at once, timed from the spawn to the
-// end of the wait, beside the empty static program. The peak resident set
-// of the last run is a counter.
+// end of the wait, beside the empty static program. The mean CPU time and
+// the largest peak resident set of the runs are counters.
 void StartUp(benchmark::State& state, const std::string& path) {
-  ChildRun run;
+  double cpu = 0;
+  long maxResident = 0;
   for (auto _ : state) {
-    run = RunChild({path}, "");
+    ChildRun run = RunChild({path}, "");
     if (!run.ok) {
       state.SkipWithError("the program could not be run");
       return;
     }
     state.SetIterationTime(run.wallSeconds);
+    cpu += run.CpuSeconds();
+    if (run.maxResidentKiB > maxResident) maxResident = run.maxResidentKiB;
   }
-  state.counters["max_rss_KiB"] = static_cast<double>(run.maxResidentKiB);
-  state.counters["cpu_us"] = run.CpuSeconds() * 1e6;
+  state.counters["max_rss_KiB"] = static_cast<double>(maxResident);
+  state.counters["cpu_us"] = cpu / static_cast<double>(state.iterations()) * 1e6;
 }
 
 void BM_StartUp_rootcalc(benchmark::State& state) { StartUp(state, ProgramPath("rootcalc")); }

@@ -26,10 +26,17 @@ const long double kValues[] = {
 };
 constexpr size_t kValueCount = sizeof kValues / sizeof kValues[0];
 
-// Keeps the value's bits out of the compiler's sight, so that no
-// conversion is folded at compile time.
+// Hides a value from the optimiser through memory, so that no conversion
+// is folded at compile time and no result is dropped. benchmark's own
+// DoNotOptimize lets g++ keep a double in a general register, and the value
+// that comes back is not the one that went in.
+template <typename T>
+void KeepInMemory(T& value) {
+  asm volatile("" : "+m"(value) : : "memory");
+}
+
 long double Opaque(long double value) {
-  benchmark::DoNotOptimize(value);
+  KeepInMemory(value);
   return value;
 }
 
@@ -37,7 +44,7 @@ void FixedTextOf(benchmark::State& state, int32_t width, int32_t decimals) {
   for (auto _ : state) {
     for (long double value : kValues) {
       console::NumberText text = console::FixedText(Opaque(value), width, decimals);
-      benchmark::DoNotOptimize(text);
+      KeepInMemory(text);
     }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kValueCount));
@@ -48,8 +55,8 @@ void SnprintfOf(benchmark::State& state, const char* format) {
   for (auto _ : state) {
     for (long double value : kValues) {
       int length = std::snprintf(text, sizeof text, format, Opaque(value));
-      benchmark::DoNotOptimize(length);
-      benchmark::DoNotOptimize(text);
+      KeepInMemory(length);
+      KeepInMemory(text);
     }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kValueCount));
@@ -64,7 +71,7 @@ void BM_RealText(benchmark::State& state) {
   for (auto _ : state) {
     for (long double value : kValues) {
       console::NumberText text = console::RealText(Opaque(value));
-      benchmark::DoNotOptimize(text);
+      KeepInMemory(text);
     }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kValueCount));
@@ -92,8 +99,8 @@ void BM_ParseReal(benchmark::State& state) {
     for (const std::string& token : kRealTokens) {
       long double value;
       bool accepted = console::ParseReal(token, value);
-      benchmark::DoNotOptimize(accepted);
-      benchmark::DoNotOptimize(value);
+      KeepInMemory(accepted);
+      KeepInMemory(value);
     }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRealTokens.size()));
@@ -104,8 +111,8 @@ void BM_Strtold(benchmark::State& state) {
     for (const std::string& token : kRealTokens) {
       char* end;
       long double value = std::strtold(token.c_str(), &end);
-      benchmark::DoNotOptimize(end);
-      benchmark::DoNotOptimize(value);
+      KeepInMemory(end);
+      KeepInMemory(value);
     }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRealTokens.size()));
@@ -116,8 +123,8 @@ void BM_ParseInteger(benchmark::State& state) {
     for (const std::string& token : kIntegerTokens) {
       int32_t value;
       bool accepted = console::ParseInteger(token, value);
-      benchmark::DoNotOptimize(accepted);
-      benchmark::DoNotOptimize(value);
+      KeepInMemory(accepted);
+      KeepInMemory(value);
     }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kIntegerTokens.size()));
@@ -129,8 +136,8 @@ void BM_Strtol(benchmark::State& state) {
     for (const std::string& token : kIntegerTokens) {
       char* end;
       long value = std::strtol(token.c_str(), &end, 0);
-      benchmark::DoNotOptimize(end);
-      benchmark::DoNotOptimize(value);
+      KeepInMemory(end);
+      KeepInMemory(value);
     }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kIntegerTokens.size()));

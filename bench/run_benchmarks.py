@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""Runs every benchmark of the bench build and prints one table of ratios.
+
+    cmake --preset bench && cmake --build --preset bench
+    python3 bench/run_benchmarks.py [--build build/bench] [--passes 100000]
+                                    [--repetitions 3] [--syscalls] [--quick]
+                                    [--static-build build/bench-static]
+
+Each row sets our figure beside the alternative's from the same run; the
+machine may be shared, so only the ratio is meant to be read. Conversions
+are timed in CPU time per value, dialogues in the child's CPU time (user and
+system), start-up in wall time from spawn to reaped. With --syscalls the
+dialogues also run under strace -c -f, which counts their reads and writes.
+--quick runs every benchmark briefly on 1000 passes, as a smoke test.
+When the bench-static build is there too (cmake --preset bench-static), its
+statically linked programs are measured beside the others.
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+
+def run_benchmark(binary, extra, repetitions, min_time):
+    """The median of each benchmark of one executable, by name."""
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        command = [binary, "--benchmark_out=" + out.name, "--benchmark_out_format=json",
+                   "--benchmark_repetitions=%d" % repetitions,
+                   "--benchmark_min_time=%g" % min_time] + extra
+        run = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if run.returncode != 0:
+            sys.exit("%s failed:\n%s" % (" ".join(command), run.stderr))
+        report = json.load(open(out.name))
+    results = {}
+    for entry in report["benchmarks"]:
+        if repetitions > 1 and entry.get("aggregate_name") != "median":
+            continue
+        name = entry.get("run_name", entry["name"])
+        name = re.sub(r"/manual_time$", "", name)
+        results[name] = entry
+    return results
+
+
+def seconds(entry, field):
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[entry["time_unit"]]
+    return entry[field] * scale
+
+
+def show_time(value):
+    for unit, scale in (("s", 1.0), ("ms", 1e-3), ("us", 1e-6), ("ns", 1e-9)):
+        if value >= scale:
+            return "%.3g %s" % (value / scale, unit)
+    return "%.3g ns" % (value / 1e-9)
+
+
+def table(rows):
+    header = ("benchmark", "ours", "alternative", "ratio")
+    widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(4)]
+    line = lambda row: "| " + " | ".join(str(c).ljust(w) for c, w in zip(row, widths)) + " |"
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for row in rows:
+        print(line(row))
+
+
+def scripted_input(program, passes):
+    """The input that dialogue_bench feeds each program, rebuilt here."""
+    if program == "rootcalc":
+        equations = ["1\n-3\n2\n", "1\n2\n1\n", "1\n2\n5\n", "2.5\n-7.25\n1.125\n",
+                     "-0.5\n3\n12.75\n", "4\n4\n1\n"]
+        return "".join(equations[i % 6] + ("1\n" if i + 1 < passes else "0\n")
+                       for i in range(passes)) + "\n"
+    if program == "cosseries":
+        values = ["40\n", "0.5\n", "-3.25\n", "100\n", "1e-3\n", "7\n"]
+        return "".join(values[i % 6] + ("n\n" if i + 1 < passes else "k\n")
+                       for i in range(passes)) + "\n"
+    return "1836311903\n1134903170\n\n"
+
+
+def count_system_calls(command, data):
+    """Reads and writes of a run on pipes, as strace -c -f counts them."""
+    with tempfile.NamedTemporaryFile(suffix=".strace") as log:
+        process = subprocess.Popen(["strace", "-c", "-f", "-o", log.name] + command,
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        output = []
+        reader = threading.Thread(target=lambda: output.append(len(process.stdout.read())))
+        reader.start()
+        process.stdin.write(data)
+        process.stdin.close()
+        reader.join()
+        process.wait()
+        counts = {}
+        for line in open(log.name):
+            fields = line.split()
+            if len(fields) >= 5 and fields[-1] in ("read", "write") and fields[3].isdigit():
+                counts[fields[-1]] = int(fields[3])
+    return counts.get("read", 0), counts.get("write", 0), output[0]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"))
+    parser.add_argument("--passes", type=int, default=100000)
+    parser.add_argument("--repetitions", type=int, default=3)
+    parser.add_argument("--syscalls", action="store_true")
+    parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--static-build", default=os.path.join(ROOT, "build", "bench-static"))
+    options = parser.parse_args()
+    if options.quick:
+        options.passes = 1000
+        options.repetitions = 1
+    min_time = 0.01 if options.quick else 0.5
+    bin_dir = os.path.join(options.build, "bin")
+
+    numbers = run_benchmark(os.path.join(bin_dir, "number_text_bench"), [],
+                            options.repetitions, min_time)
+    series = run_benchmark(os.path.join(bin_dir, "cos_series_bench"), [],
+                           options.repetitions, min_time)
+    dialogues = run_benchmark(os.path.join(bin_dir, "dialogue_bench"),
+                              ["--passes=%d" % options.passes], options.repetitions,
+                              0.01 if options.quick else 0.5)
+
+    rows = []
+    for label, ours, theirs in (
+            ('FixedText(x, 5, 2) / snprintf "%5.2Lf"', "BM_FixedText_5_2", "BM_Snprintf_5_2Lf"),
+            ('FixedText(x, 6, 3) / snprintf "%6.3Lf"', "BM_FixedText_6_3", "BM_Snprintf_6_3Lf"),
+            ('RealText(x) / snprintf "%.14Le"', "BM_RealText", "BM_Snprintf_14Le"),
+            ("ParseReal / strtold", "BM_ParseReal", "BM_Strtold"),
+            ("ParseInteger / strtol", "BM_ParseInteger", "BM_Strtol")):
+        a = 1.0 / numbers[ours]["items_per_second"]
+        b = 1.0 / numbers[theirs]["items_per_second"]
+        rows.append((label + ", per value", show_time(a), show_time(b), "%.2fx faster" % (b / a)))
+
+    for program in ("rootcalc", "cosseries", "gcdcalc"):
+        ours = seconds(dialogues["BM_Dialogue_" + program], "real_time")
+        floor = seconds(dialogues["BM_Floor_" + program], "real_time")
+        size = "one run" if program == "gcdcalc" else "%d passes" % options.passes
+        rows.append(("%s dialogue on a pipe, %s / 128-byte floor, CPU" % (program, size),
+                     show_time(ours), show_time(floor), "%.2fx the floor" % (ours / floor)))
+        if program == "cosseries":
+            # The series and the cosine of every pass, timed in process: the
+            # arithmetic that the dialogue cannot leave out.
+            arithmetic = 1.0 / series["BM_CosSeries"]["items_per_second"] * options.passes
+            rows.append(("cosseries dialogue less its series arithmetic (%s) / floor"
+                         % show_time(arithmetic), show_time(ours - arithmetic), show_time(floor),
+                         "%.2fx the floor" % ((ours - arithmetic) / floor)))
+
+    empty = dialogues["BM_StartUp_empty_static"]
+    for program in ("rootcalc", "cosseries", "gcdcalc"):
+        entry = dialogues["BM_StartUp_" + program]
+        rows.append(("%s start-up at end of input / empty static program, wall" % program,
+                     show_time(seconds(entry, "real_time")), show_time(seconds(empty, "real_time")),
+                     "%.2fx" % (entry["real_time"] / empty["real_time"])))
+        rows.append(("%s start-up, peak resident set" % program,
+                     "%d KiB" % entry["max_rss_KiB"], "%d KiB" % empty["max_rss_KiB"],
+                     "%.2fx" % (entry["max_rss_KiB"] / empty["max_rss_KiB"])))
+    static_bench = os.path.join(options.static_build, "bin", "dialogue_bench")
+    if os.path.exists(static_bench):
+        linked = run_benchmark(static_bench, ["--passes=%d" % options.passes,
+                                              "--benchmark_filter=StartUp|rootcalc"],
+                               options.repetitions, 0.01 if options.quick else 0.5)
+        ours = seconds(linked["BM_Dialogue_rootcalc"], "real_time")
+        floor = seconds(linked["BM_Floor_rootcalc"], "real_time")
+        rows.append(("static rootcalc dialogue, %d passes / 128-byte floor, CPU" % options.passes,
+                     show_time(ours), show_time(floor), "%.2fx the floor" % (ours / floor)))
+        empty = linked["BM_StartUp_empty_static"]
+        for program in ("rootcalc", "cosseries", "gcdcalc"):
+            entry = linked["BM_StartUp_" + program]
+            rows.append(("static %s start-up / empty static program, wall" % program,
+                         show_time(seconds(entry, "real_time")),
+                         show_time(seconds(empty, "real_time")),
+                         "%.2fx" % (entry["real_time"] / empty["real_time"])))
+            rows.append(("static %s start-up, peak resident set" % program,
+                         "%d KiB" % entry["max_rss_KiB"], "%d KiB" % empty["max_rss_KiB"],
+                         "%.2fx" % (entry["max_rss_KiB"] / empty["max_rss_KiB"])))
+    table(rows)
+
+    if options.syscalls:
+        if shutil.which("strace") is None:
+            sys.exit("strace is not installed")
+        print()
+        counts = []
+        for program in ("rootcalc", "cosseries"):
+            data = scripted_input(program, options.passes).encode()
+            reads, writes, output = count_system_calls([os.path.join(bin_dir, program)], data)
+            floor = count_system_calls([os.path.join(bin_dir, "byte_floor"), str(len(data)),
+                                        str(output)], data)
+            counts.append((program, len(data), output, reads, writes, floor[0], floor[1]))
+        header = ("program", "input bytes", "output bytes", "reads", "writes",
+                  "floor reads", "floor writes", "fewest reads", "fewest writes")
+        print("| " + " | ".join(header) + " |")
+        print("|" + "|".join("-" * (len(h) + 2) for h in header) + "|")
+        for program, size, output, reads, writes, floor_reads, floor_writes in counts:
+            # 128-byte pieces: no fewer reads than the input fills, no fewer
+            # writes than the output fills.
+            print("| %s | %d | %d | %d | %d | %d | %d | %d | %d |" % (
+                program, size, output, reads, writes, floor_reads, floor_writes,
+                (size + 127) // 128, (output + 127) // 128))
+
+
+if __name__ == "__main__":
+    main()
