@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Rounding to 15 digits keeps the order: the next larger value never
   // shows a smaller number. This catches a carry or a scaling step that
   // goes wrong on one side of a decade.
-  if (fuzz::KindOf(x) == fuzz::ExtendedKind::Finite && std::isfinite(x)) {
+  if (fuzz::KindOf(x) == fuzz::ExtendedKind::Finite && fuzz::IsCanonical(x) && std::isfinite(x)) {
     const long double next = nextafterl(x, INFINITY);
     if (std::isfinite(next)) {
       const console::NumberText nextText = RealTextChecked(next);

@@ -119,6 +119,11 @@ ExtendedKind KindOf(long double x) {
   return fields.significand << 1 == 0 ? ExtendedKind::Infinity : ExtendedKind::NaN;
 }
 
+bool IsCanonical(long double x) {
+  const Fields fields = FieldsOf(x);
+  return (fields.signAndExponent & 0x7fff) != 0 || (fields.significand >> 63) == 0;
+}
+
 std::string Shown(const console::NumberText& text) {
   return std::string(text.Chars());
 }

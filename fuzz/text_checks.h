@@ -17,6 +17,12 @@ enum class ExtendedKind {
   Unsupported,  // a non-zero exponent without the integer bit
 };
 ExtendedKind KindOf(long double x);
+// Whether x is encoded as arithmetic would leave it. A pseudo-subnormal (a
+// zero exponent with the integer bit set) is a number to the floating-point
+// unit, with the value it would have under the smallest normal exponent,
+// but the library's functions on long double, nextafterl among them, read
+// it otherwise.
+bool IsCanonical(long double x);
 
 // Checks FixedText(x, width, decimals): never shorter than the field and
 // never padded beyond it, at most 255 characters, and then by its form:
