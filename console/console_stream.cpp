@@ -102,12 +102,14 @@ void PutNumberText(ConsoleStream& stream, const NumberText& text, int32_t width)
   int64_t shortBy = static_cast<int64_t>(width) - text.padding - text.length;
   if (shortBy > 0) blanks += shortBy;
   // A number in a field of a few characters nearly always fits the room
-  // left, blanks and all.
+  // left, blanks and all. The blanks go in eight at a time: up to seven
+  // land past the field, inside the room, where the text then covers them
+  // or the next bytes will.
   if (stream.mode == ConsoleStream::Mode::Output &&
-      blanks + text.length <= kStreamBufferSize - stream.count) {
+      blanks + text.length + 8 <= kStreamBufferSize - stream.count) {
     char* out = stream.buffer + stream.count;
-    for (int64_t blank = 0; blank < blanks; ++blank) *out++ = ' ';
-    std::memcpy(out, text.chars, static_cast<size_t>(text.length));
+    for (int64_t blank = 0; blank < blanks; blank += 8) std::memcpy(out + blank, "        ", 8);
+    std::memcpy(out + blanks, text.chars, static_cast<size_t>(text.length));
     stream.count += static_cast<int>(blanks + text.length);
     return;
   }

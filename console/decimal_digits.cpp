@@ -80,13 +80,25 @@ DigitString::DigitString(long double scaled) {
   // The 18 digits below 10^18 as two halves of nine, each of which fits 32
   // bits and so is split with cheap 32-bit divisions, two digits at a time.
   WriteNineDigits(static_cast<uint32_t>(whole / kHalfUnit), characters_ + 1);
-  WriteNineDigits(static_cast<uint32_t>(whole % kHalfUnit), characters_ + 10);
+  lowHalf_ = static_cast<uint32_t>(whole % kHalfUnit);
   std::memset(characters_ + kKeptDigits + 1, '0', kHeld - kKeptDigits - 1);
+}
+
+void DigitString::WriteLowHalf() {
+  WriteNineDigits(lowHalf_, characters_ + kLowHalf);
+  lowHalfPending_ = false;
+}
+
+int32_t DigitString::LowHalfDigit(int32_t n) const {
+  uint32_t rest = lowHalf_;
+  for (int32_t place = kKeptDigits; place > n; --place) rest /= 10;
+  return static_cast<int32_t>(rest % 10);
 }
 
 void DigitString::RoundAt(int32_t n) {
   if (n >= kKeptDigits) return;
   if (n < 0) n = 0;  // the text forms never ask for this; keeps the index in range
+  if (n + 1 >= kLowHalf && lowHalfPending_) WriteLowHalf();
   if (characters_[n + 1] >= '5') {
     int32_t carry_at = n;
     while (++characters_[carry_at] == '0' + 10 && carry_at > 0) {
@@ -95,8 +107,10 @@ void DigitString::RoundAt(int32_t n) {
     }
   }
   // D(n+1)..D18 become 0: one fixed store of 18 characters, which reaches
-  // past D18 only into characters that are '0' already.
+  // past D18 only into characters that are '0' already, and covers all of
+  // D10..D18 when they were still to be written.
   std::memset(characters_ + n + 1, '0', kKeptDigits);
+  lowHalfPending_ = false;
 }
 
 }  // namespace console

@@ -72,7 +72,9 @@ class DigitString {
 
   // Dn; 0 for every n beyond D18.
   int32_t Digit(int32_t n) const {
-    return n >= 0 && n < kHeld ? characters_[n] - '0' : 0;
+    if (n < 0 || n >= kHeld) return 0;
+    if (n >= kLowHalf && n <= kKeptDigits && lowHalfPending_) return LowHalfDigit(n);
+    return characters_[n] - '0';
   }
 
   // Writes the characters of D(from)..D(to), 0 <= from, and returns the
@@ -81,21 +83,31 @@ class DigitString {
   char* WriteDigits(char* out, int32_t from, int32_t to) const {
     const int32_t count = to - from + 1;
     if (count <= 0) return out;
-    if (from <= kHeld - kBlock && count <= kBlock) {
+    if (from <= kHeld - kBlock && count <= kBlock && !(lowHalfPending_ && to >= kLowHalf)) {
       std::memcpy(out, characters_ + from, kBlock);
       return out + count;
     }
-    for (int32_t n = from; n <= to; ++n) *out++ = n < kHeld ? characters_[n] : '0';
+    for (int32_t n = from; n <= to; ++n) *out++ = static_cast<char>('0' + Digit(n));
     return out;
   }
 
  private:
   static constexpr int32_t kKeptDigits = 18;
+  static constexpr int32_t kLowHalf = 10;  // D10..D18, the last nine digits
   static constexpr int32_t kBlock = 32;
   static constexpr int32_t kHeld = 64;
-  // D0..D18 as the characters '0' to '9', followed by the '0' of every
-  // digit after D18, as far as a block of 32 from D32 reaches.
+
+  // The characters of D10..D18 are written only when rounding reaches them:
+  // the text forms' usual fields round long before, and then they are 0.
+  void WriteLowHalf();
+  int32_t LowHalfDigit(int32_t n) const;
+
+  // D0..D18 as the characters '0' to '9' (D10..D18 once written), followed
+  // by the '0' of every digit after D18, as far as a block of 32 from D32
+  // reaches.
   char characters_[kHeld];
+  uint32_t lowHalf_;  // D10..D18 as a number
+  bool lowHalfPending_ = true;
 };
 
 }  // namespace console
