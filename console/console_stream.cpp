@@ -192,8 +192,8 @@ void WriteInteger(ConsoleStream& stream, int32_t value) {
   PutNumberText(stream, IntegerText(value), 0);
 }
 
-void WriteFixed(ConsoleStream& stream, long double value, int32_t width, int32_t decimals) {
-  PutNumberText(stream, FixedText(value, width, decimals), width);
+void WriteNumberText(ConsoleStream& stream, const NumberText& text, int32_t width) {
+  PutNumberText(stream, text, width);
 }
 
 void WriteReal(ConsoleStream& stream, long double value) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/number_text.h"
 #include "console/platform.h"
 #include "console/text.h"
 
@@ -47,9 +48,13 @@ inline void WriteChar(ConsoleStream& stream, char character);
 // Opens the stream if need be, and writes the buffer out each time it is
 // full and more bytes come.
 void WriteTextInPieces(ConsoleStream& stream, const char* bytes, size_t size);
+// The text of a number with its blanks, and more blanks in front up to
+// `width`.
+void WriteNumberText(ConsoleStream& stream, const NumberText& text, int32_t width);
 void WriteInteger(ConsoleStream& stream, int32_t value);
 // FixedText(value, width, decimals), with blanks in front up to width.
-void WriteFixed(ConsoleStream& stream, long double value, int32_t width, int32_t decimals);
+// Inline, so that the value goes to FixedText straight from the caller.
+inline void WriteFixed(ConsoleStream& stream, long double value, int32_t width, int32_t decimals);
 void WriteReal(ConsoleStream& stream, long double value);
 // CR LF, then FlushOutput.
 void EndLine(ConsoleStream& stream);
@@ -95,6 +100,10 @@ inline void WriteText(ConsoleStream& stream, std::string_view text) {
     return;
   }
   WriteTextInPieces(stream, text.data(), text.size());
+}
+
+inline void WriteFixed(ConsoleStream& stream, long double value, int32_t width, int32_t decimals) {
+  WriteNumberText(stream, FixedText(value, width, decimals), width);
 }
 
 inline void WriteChar(ConsoleStream& stream, char character) {

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "console/power_of_ten.h"
 
 namespace console {
 namespace {
@@ -24,16 +23,6 @@ int32_t BinaryExponent(long double v) {
   return biased == 0 ? -16383 : biased - 16383;
 }
 
-// x rounded to a whole number under the control word's rounding, to
-// nearest with ties to even, for 0 <= x < 2^63. fistp rounds exactly as
-// frndint does and hands over the integer itself; the control word is
-// neither read nor changed, and no value in this range can fault.
-uint64_t RoundToWholeNumber(long double x) {
-  int64_t whole;
-  asm("fistpll %0" : "=m"(whole) : "t"(x) : "st");
-  return static_cast<uint64_t>(whole);
-}
-
 // 10^9: D1..D9 and D10..D18 are the quotient and the remainder by it.
 constexpr uint64_t kHalfUnit = 1000000000u;
 
@@ -44,12 +33,20 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 // The nine decimal characters of n < 10^9, most significant first.
+// n × 1441151881 is n / 10^8 in fixed point with 57 fraction bits (the
+// factor is 2^57 / 10^8 rounded up): the integer part is the first digit,
+// and each multiplication of the fraction by 100 brings the next two into
+// the integer part. The factor's excess never reaches a digit: this gives
+// the digits of every n below 10^9, as was checked for all of them.
 void WriteNineDigits(uint32_t n, char* out) {
-  for (int32_t at = 7; at >= 1; at -= 2) {
-    std::memcpy(out + at, kDigitPairs + 2 * (n % 100), 2);
-    n /= 100;
+  constexpr int kFractionBits = 57;
+  constexpr uint64_t kFraction = (uint64_t{1} << kFractionBits) - 1;
+  uint64_t fixed = uint64_t{n} * 1441151881u;
+  out[0] = static_cast<char>('0' + (fixed >> kFractionBits));
+  for (int32_t at = 1; at < 9; at += 2) {
+    fixed = (fixed & kFraction) * 100;
+    std::memcpy(out + at, kDigitPairs + 2 * (fixed >> kFractionBits), 2);
   }
-  out[0] = static_cast<char>('0' + n);
 }
 
 }  // namespace
@@ -66,12 +63,7 @@ DecimalScale ScaleToDecimal(long double magnitude) {
   return scale;
 }
 
-DigitString::DigitString(long double scaled) {
-  // t = v × 10^17 is one rounded extended product. It stays below
-  // 1.6 × 10^18 < 2^63, so rounding it to a whole number (under the
-  // round-to-nearest of the control word: ties go to even) gives N exactly.
-  const long double t = scaled * kPowersOfTen[17];
-  uint64_t whole = RoundToWholeNumber(t);
+void DigitString::SetDigits(uint64_t whole) {
   characters_[0] = '0';
   if (whole >= kLeadDigitUnit) {
     characters_[0] = '1';

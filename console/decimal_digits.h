@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/power_of_ten.h"
+
 namespace console {
 
 // The fields of an extended value as stored: a 64-bit significand with its
@@ -17,6 +19,12 @@ struct ExtendedFields {
 
   bool Negative() const { return (sign_and_exponent & 0x8000) != 0; }
   int32_t BiasedExponent() const { return sign_and_exponent & 0x7fff; }
+  // Whether a finite value's magnitude is 10 or more: 10 is 1.25 × 2^3,
+  // whose significand is A000000000000000.
+  bool AtLeastTen() const {
+    return BiasedExponent() > 16383 + 3 ||
+           (BiasedExponent() == 16383 + 3 && significand >= 0xA000000000000000u);
+  }
   // An infinity, a NaN, or an encoding that the unit refuses as an operand
   // (a non-zero exponent without the integer bit). None of them is a number
   // that arithmetic may touch.
@@ -35,6 +43,16 @@ inline ExtendedFields FieldsOf(long double x) {
   std::memcpy(&fields.significand, bytes, 8);
   std::memcpy(&fields.sign_and_exponent, bytes + 8, 2);
   return fields;
+}
+
+// x rounded to a whole number under the control word's rounding, to
+// nearest with ties to even, for 0 <= x < 2^63. fistp rounds exactly as
+// frndint does and hands over the integer itself; the control word is
+// neither read nor changed, and no value in this range can fault.
+inline uint64_t RoundToWholeNumber(long double x) {
+  int64_t whole;
+  asm("fistpll %0" : "=m"(whole) : "t"(x) : "st");
+  return static_cast<uint64_t>(whole);
 }
 
 // m ≈ scaled × 10^exponent.
@@ -62,7 +80,15 @@ DecimalScale ScaleToDecimal(long double magnitude);
 // becomes the digits 0,0,1,5,0,... first and then gives 0.02 at D3.
 class DigitString {
  public:
-  explicit DigitString(long double scaled);
+  // Inline, so that the text forms hand the value over in the unit's
+  // register rather than through memory.
+  explicit DigitString(long double scaled) {
+    // t = v × 10^17 is one rounded extended product. It stays below
+    // 1.6 × 10^18 < 2^63, so rounding it to a whole number (under the
+    // round-to-nearest of the control word: ties go to even) gives N
+    // exactly.
+    SetDigits(RoundToWholeNumber(scaled * kPowersOfTen[17]));
+  }
 
   // Rounds at Dn, n >= 1: when D(n+1) is 5 or more, Dn goes up by one and a
   // digit reaching 10 carries to the left, into D0 if need be (9.999 at D3
@@ -96,6 +122,9 @@ class DigitString {
   static constexpr int32_t kLowHalf = 10;  // D10..D18, the last nine digits
   static constexpr int32_t kBlock = 32;
   static constexpr int32_t kHeld = 64;
+
+  // D0..D18 from N = round(v × 10^17).
+  void SetDigits(uint64_t whole);
 
   // The characters of D10..D18 are written only when rounding reaches them:
   // the text forms' usual fields round long before, and then they are 0.

@@ -84,7 +84,7 @@ NumberText FixedText(long double x, int32_t width, int32_t decimals) {
   // Below 10 the value is used as it is, so that D1 is its units digit and
   // only 17 decimals carry information; from 10 on it is scaled.
   DecimalScale scale{0, magnitude};
-  if (magnitude >= 10.0L) {
+  if (fields.AtLeastTen()) {
     scale = ScaleToDecimal(magnitude);
     if (scale.exponent > kLargestFixedExponent) {
       WriteScientific(negative, scale, width, text);
