@@ -3,9 +3,9 @@
 //
 // Each run is a child process fed a scripted input through a pipe while its
 // output is drained from another; the time taken for a benchmark is the
-// child's CPU time, user and system, as measured_run reports it. Beside each program runs
-// the floor: byte_floor moving the same number of input and output bytes
-// through 128-byte reads and writes with no arithmetic.
+// child's CPU time, user and system, as measured_run reports it. Beside each
+// program runs the floor: byte_floor moving the same number of input and
+// output bytes through 128-byte reads and writes with no arithmetic.
 //
 // The number of passes defaults to 100000 and can be set with --passes=N,
 // for a quick run.
@@ -167,58 +167,54 @@ std::string CosseriesInput(long count) {
 // 32-bit integers allow.
 std::string GcdcalcInput() { return "1836311903\n1134903170\n\n"; }
 
-// Times one program on `input` and, beside it, the floor on the same bytes.
-// The first run also finds how many bytes the program writes.
-void Dialogue(benchmark::State& state, const char* program, const std::string& input,
-              bool floor) {
+// Times one program on `input` and the floor on the same bytes, one run of
+// each per iteration, so that both meet the same load on a shared machine.
+// The benchmark's time is the program's; the floor's and the ratio of the
+// two are counters. The first run also finds how many bytes the program
+// writes.
+void Dialogue(benchmark::State& state, const char* program, const std::string& input) {
   const std::string path = ProgramPath(program);
   ChildRun reference = RunChild({path}, input);
   if (!reference.ok || reference.exitCode != 0) {
     state.SkipWithError("the program did not run to its end");
     return;
   }
-  std::vector<std::string> argv = {path};
-  if (floor) {
-    argv = {ProgramPath("byte_floor"), std::to_string(input.size()),
-            std::to_string(reference.outputBytes)};
-  }
-  double user = 0, system = 0;
+  const std::vector<std::string> floorArgv = {ProgramPath("byte_floor"), std::to_string(input.size()),
+                                              std::to_string(reference.outputBytes)};
+  double user = 0, system = 0, floorUser = 0, floorSystem = 0;
   for (auto _ : state) {
-    ChildRun run = RunChild(argv, input);
-    if (!run.ok || run.exitCode != 0 || run.outputBytes != reference.outputBytes) {
+    ChildRun run = RunChild({path}, input);
+    ChildRun floor = RunChild(floorArgv, input);
+    if (!run.ok || run.exitCode != 0 || run.outputBytes != reference.outputBytes || !floor.ok ||
+        floor.exitCode != 0 || floor.outputBytes != reference.outputBytes) {
       state.SkipWithError("a run failed or wrote a different number of bytes");
       return;
     }
     state.SetIterationTime(run.CpuSeconds());
     user += run.userSeconds;
     system += run.systemSeconds;
+    floorUser += floor.userSeconds;
+    floorSystem += floor.systemSeconds;
   }
-  // The split of the CPU time, per run, in milliseconds.
+  // Per run, in milliseconds.
   const double runs = static_cast<double>(state.iterations());
   state.counters["user_ms"] = user / runs * 1e3;
   state.counters["system_ms"] = system / runs * 1e3;
+  state.counters["floor_ms"] = (floorUser + floorSystem) / runs * 1e3;
+  state.counters["floor_user_ms"] = floorUser / runs * 1e3;
+  state.counters["floor_system_ms"] = floorSystem / runs * 1e3;
+  state.counters["ratio"] = (user + system) / (floorUser + floorSystem);
   state.counters["input_bytes"] = static_cast<double>(input.size());
   state.counters["output_bytes"] = static_cast<double>(reference.outputBytes);
 }
 
 void BM_Dialogue_rootcalc(benchmark::State& state) {
-  Dialogue(state, "rootcalc", RootcalcInput(passes), false);
-}
-void BM_Floor_rootcalc(benchmark::State& state) {
-  Dialogue(state, "rootcalc", RootcalcInput(passes), true);
+  Dialogue(state, "rootcalc", RootcalcInput(passes));
 }
 void BM_Dialogue_cosseries(benchmark::State& state) {
-  Dialogue(state, "cosseries", CosseriesInput(passes), false);
+  Dialogue(state, "cosseries", CosseriesInput(passes));
 }
-void BM_Floor_cosseries(benchmark::State& state) {
-  Dialogue(state, "cosseries", CosseriesInput(passes), true);
-}
-void BM_Dialogue_gcdcalc(benchmark::State& state) {
-  Dialogue(state, "gcdcalc", GcdcalcInput(), false);
-}
-void BM_Floor_gcdcalc(benchmark::State& state) {
-  Dialogue(state, "gcdcalc", GcdcalcInput(), true);
-}
+void BM_Dialogue_gcdcalc(benchmark::State& state) { Dialogue(state, "gcdcalc", GcdcalcInput()); }
 
 // Start-up: a run whose input ends at once, timed from the spawn to the
 // end of the wait, beside the empty static program. The mean CPU time and
@@ -248,11 +244,8 @@ void BM_StartUp_empty_static(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Dialogue_rootcalc)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Floor_rootcalc)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dialogue_cosseries)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Floor_cosseries)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dialogue_gcdcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Floor_gcdcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUp_rootcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUp_cosseries)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUp_gcdcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -140,11 +140,12 @@ def main():
         rows.append((label + ", per value", show_time(a), show_time(b), "%.2fx faster" % (b / a)))
 
     for program in ("rootcalc", "cosseries", "gcdcalc"):
-        ours = seconds(dialogues["BM_Dialogue_" + program], "real_time")
-        floor = seconds(dialogues["BM_Floor_" + program], "real_time")
+        entry = dialogues["BM_Dialogue_" + program]
+        ours = seconds(entry, "real_time")
+        floor = entry["floor_ms"] * 1e-3
         size = "one run" if program == "gcdcalc" else "%d passes" % options.passes
         rows.append(("%s dialogue on a pipe, %s / 128-byte floor, CPU" % (program, size),
-                     show_time(ours), show_time(floor), "%.2fx the floor" % (ours / floor)))
+                     show_time(ours), show_time(floor), "%.2fx the floor" % entry["ratio"]))
         if program == "cosseries":
             # The series and the cosine of every pass, timed in process: the
             # arithmetic that the dialogue cannot leave out.
@@ -167,10 +168,10 @@ def main():
         linked = run_benchmark(static_bench, ["--passes=%d" % options.passes,
                                               "--benchmark_filter=StartUp|rootcalc"],
                                options.repetitions, 0.01 if options.quick else 0.5)
-        ours = seconds(linked["BM_Dialogue_rootcalc"], "real_time")
-        floor = seconds(linked["BM_Floor_rootcalc"], "real_time")
+        entry = linked["BM_Dialogue_rootcalc"]
         rows.append(("static rootcalc dialogue, %d passes / 128-byte floor, CPU" % options.passes,
-                     show_time(ours), show_time(floor), "%.2fx the floor" % (ours / floor)))
+                     show_time(seconds(entry, "real_time")), show_time(entry["floor_ms"] * 1e-3),
+                     "%.2fx the floor" % entry["ratio"]))
         empty = linked["BM_StartUp_empty_static"]
         for program in ("rootcalc", "cosseries", "gcdcalc"):
             entry = linked["BM_StartUp_" + program]
@@ -182,6 +183,18 @@ def main():
                          "%d KiB" % entry["max_rss_KiB"], "%d KiB" % empty["max_rss_KiB"],
                          "%.2fx" % (entry["max_rss_KiB"] / empty["max_rss_KiB"])))
     table(rows)
+
+    # Where the CPU time of a dialogue goes: the program's own work in user
+    # mode, the system calls and the waking of the processes at the pipes'
+    # other ends in system mode.
+    print()
+    print("| dialogue | user | system | floor user | floor system |")
+    print("|----------|------|--------|------------|--------------|")
+    for program in ("rootcalc", "cosseries", "gcdcalc"):
+        entry = dialogues["BM_Dialogue_" + program]
+        print("| %s | %s | %s | %s | %s |" % (
+            program, show_time(entry["user_ms"] * 1e-3), show_time(entry["system_ms"] * 1e-3),
+            show_time(entry["floor_user_ms"] * 1e-3), show_time(entry["floor_system_ms"] * 1e-3)))
 
     if options.syscalls:
         if shutil.which("strace") is None:
