@@ -49,8 +49,9 @@ bool ModuleOfAddress(uintptr_t address, ModuleInfo& module);
 void ConvertToConsoleCharset(char* text, size_t length);
 
 // Asks the system-wide hook for unhandled failures whether the program may
-// report the failure itself. False means the system ends the process.
-bool UnhandledFailureHookAllowsReport();
+// report the failure raised at `address` itself. False means the system
+// ends the process.
+bool UnhandledFailureHookAllowsReport(uintptr_t address);
 
 // Whether the machine belongs to the class whose floating-point masks come
 // from a machine-wide setting, and that setting's value when it exists.

@@ -227,7 +227,7 @@ bool ModuleOfAddress(uintptr_t address, ModuleInfo& module) {
 void ConvertToConsoleCharset(char*, size_t) {}
 
 // There is no system-wide hook: the program always reports.
-bool UnhandledFailureHookAllowsReport() { return true; }
+bool UnhandledFailureHookAllowsReport(uintptr_t) { return true; }
 
 // The machine class with a keyboard that sets its own masks does not exist
 // here, so there is no setting to read.

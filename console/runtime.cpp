@@ -91,7 +91,7 @@ void HandleUnhandledFailure(Exception& failure) {
   if (handlingFailure) platform::ExitProcess(1);  // a failure while reporting one
   handlingFailure = true;
   if (phase != Phase::Dialogue) RuntimeErrorLine(failure.RuntimeErrorNumber(), failure.Address());
-  if (!platform::UnhandledFailureHookAllowsReport()) platform::ExitProcess(1);
+  if (!platform::UnhandledFailureHookAllowsReport(failure.Address())) platform::ExitProcess(1);
   WriteFailureReport(failure);
   End(1);
 }

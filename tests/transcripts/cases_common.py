@@ -19,8 +19,14 @@ class Case:
     report: Optional[Tuple[str, str]] = None
     # A function name that must hold the address in the report.
     raised_in: Optional[str] = None
-    stdin_from: str = "pipe"   # pipe | closed | directory
+    stdin_from: str = "pipe"   # pipe | closed | directory | windows_pipe
     stdout_to: str = "pipe"    # pipe | closed | full | gone
+    # The fields that differ on Windows, such as an error number that the
+    # system numbers otherwise.
+    windows: Optional[dict] = None
+    # Why the case cannot run on one system, when it cannot.
+    not_on_windows: Optional[str] = None
+    not_on_linux: Optional[str] = None
 
 
 def io_error(message, raised_in="Dialogue"):

@@ -25,18 +25,27 @@ ROWS = [
     # (illegal instruction) with its code 2 (illegal operand).
     ("undefined-instruction", "EExternalException", "External exception 40002.", "UndefinedInstruction"),
     ("read-low-address", "EAccessViolation",
-     "Access violation at address {address} in module 'faultprobe'. Read of address 00000010.", "ReadLowAddress"),
+     "Access violation at address {address} in module '{module}'. Read of address 00000010.", "ReadLowAddress"),
     ("write-low-address", "EAccessViolation",
-     "Access violation at address {address} in module 'faultprobe'. Write of address 00000020.", "WriteLowAddress"),
+     "Access violation at address {address} in module '{module}'. Write of address 00000020.", "WriteLowAddress"),
     # No module holds address 0: the report shows it less 0x1000, in eight digits.
     ("call-nowhere", "EAccessViolation", "Access violation at address 00000000. Read of address 00000000.", None),
     ("out-of-memory", "EOutOfMemory", "Out of memory.", "OutOfMemory"),
     ("release-foreign-block", "EInvalidPointer", "Invalid pointer operation.", "ReleaseForeignBlock"),
 ]
 
+# Messages that Windows words otherwise: its own code for an undefined
+# instruction, and an instruction fetch reported with the parameter 8,
+# which is not 0 and so reads as a write.
+WINDOWS_MESSAGES = {
+    "undefined-instruction": "External exception C000001D.",
+    "call-nowhere": "Access violation at address 00000000. Write of address 00000000.",
+}
+
 CASES = [
     Case(probe, "the %s failure" % failure_class, (probe + "\n").encode(), b"",
-         **fault(failure_class, message, raised_in=raised_in))
+         **fault(failure_class, message, raised_in=raised_in),
+         windows=dict(report=(failure_class, WINDOWS_MESSAGES[probe])) if probe in WINDOWS_MESSAGES else None)
     for probe, failure_class, message, raised_in in ROWS
 ] + [
     # 0x1332 reads back as 0x1372 = 4978: the reserved bit 6 is always one.

@@ -40,7 +40,8 @@ CASES = [
     # All 25 bytes wait for the end, where their write fails: a program whose
     # output was lost does not end as if it had succeeded.
     Case("reader_gone", "the reader has gone before the output is written", b"4\n6\n\n", None,
-         stdout_to="gone", **io_error("I/O error 32.", raised_in="RunProgram")),
+         stdout_to="gone", **io_error("I/O error 32.", raised_in="RunProgram"),
+         windows=dict(report=("EInOutError", "I/O error 233."))),  # Wine's number; Windows says 232
     Case("end_of_input", "M = N = 0 at the end of input: three lines of 0", b"", PROMPTS + lines("0", "0", "0")),
     Case("long_integer_token", "32 characters make a token; the rest of the line is dropped",
          b"0" * 31 + b"12\n6\n\n", PROMPTS + lines("1", "0")),

@@ -106,13 +106,22 @@ CASES += [
 CASES += [
     Case("stdout_closed", "no standard output at all", b"1\n", None, stdout_to="closed",
          **io_error("I/O error 105.")),
+    # Wine passes the full device's error on as the system's disk-full error.
     Case("stdout_full", "every write fails with the device full", b"1\n", None, stdout_to="full",
-         **io_error("I/O error 28.")),
+         **io_error("I/O error 28."), windows=dict(report=("EInOutError", "I/O error 112."))),
     # The failed push before the report takes the place of the first failure.
+    # Windows itself reports 232 (the pipe is being closed) here; Wine, the
+    # host of the Windows tests, 233 (no process on the other end).
     Case("reader_gone", "the reader of the output pipe has gone", b"0\n0\n\n", None, stdout_to="gone",
-         **io_error("I/O error 32.", raised_in="WriteFailureReport")),
+         **io_error("I/O error 32.", raised_in="WriteFailureReport"),
+         windows=dict(report=("EInOutError", "I/O error 233."))),
     Case("stdin_closed", "no standard input at all", b"", TITLE + b"zadej A: ", stdin_from="closed",
          **io_error("I/O error 104.")),
     Case("stdin_unreadable", "a standard input that cannot be read", b"", TITLE + b"zadej A: ",
-         stdin_from="directory", **io_error("I/O error 21.")),
+         stdin_from="directory", **io_error("I/O error 21."),
+         not_on_windows="a directory cannot be the standard input of a Windows process"),
+    # A Windows pipe reports its writer gone as a broken pipe, the end of input.
+    Case("windows_pipe_ends", "the end of a Windows pipe, after a number without a line end",
+         b"1\n-3\n2\n0", ONE_PASS, stdin_from="windows_pipe",
+         not_on_linux="a pipe's end is a read of no bytes here, as in no_line_end_at_the_end"),
 ]

@@ -7,13 +7,21 @@ code. Cases live in the modules beside this file, one per program:
 
     transcript.py --bin DIR --suite rootcalc --list
     transcript.py --bin DIR --suite rootcalc --case one_pass_from_pipe
+
+Programs built for Windows run through a command prefix, with their suffix
+and the expectations of that system:
+
+    transcript.py --runner wine --exe-suffix .exe --system windows ...
 """
 import argparse
+import dataclasses
 import importlib
 import os
 import re
+import select
 import subprocess
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -22,6 +30,13 @@ from cases_common import Case  # noqa: E402
 
 # Programs are linked at this address, so report offsets map back to code.
 PROGRAM_BASE = 0x400000
+
+# The case did not run on this system (ctest counts it as skipped).
+SKIPPED = 77
+
+# Beside the Windows programs: starts one with standard handles that only a
+# Windows parent can give (none, a Windows pipe).
+WINDOWS_LAUNCHER = "standard_handles.exe"
 
 
 def open_standard_streams(case):
@@ -50,14 +65,37 @@ def closer(case):
     return close_them
 
 
-def run_case(program, case):
+def launcher_options(case):
+    """How the Windows launcher gives the streams of a case, if it must."""
+    options = []
+    if case.stdin_from == "closed":
+        options += ["--input", "none"]
+    elif case.stdin_from == "windows_pipe":
+        options += ["--input", "pipe"]
+    if case.stdout_to == "closed":
+        options += ["--output", "none"]
+    return options
+
+
+def command_of(options, program, case):
+    """The command that runs the program and what runs before it in the child."""
+    if options.system != "windows":
+        return options.runner + [program], closer(case)
+    launch = launcher_options(case)
+    if not launch:
+        return options.runner + [program], None
+    launcher = os.path.join(os.path.dirname(program), WINDOWS_LAUNCHER)
+    return options.runner + [launcher] + launch + [os.path.basename(program)], None
+
+
+def run_case(options, program, case):
     if case.stdin_from == "directory":
         stdin = os.open("/", os.O_RDONLY)
     else:
         stdin = subprocess.PIPE
     _, stdout, keep = open_standard_streams(case)
-    process = subprocess.Popen([program], stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
-                               preexec_fn=closer(case))
+    command, preexec = command_of(options, program, case)
+    process = subprocess.Popen(command, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, preexec_fn=preexec)
     if case.stdout_to == "gone":
         # The reader goes away before the program has written anything.
         process.stdout.close()
@@ -68,8 +106,8 @@ def run_case(program, case):
                 process.stdin.close()
             except BrokenPipeError:
                 pass
-        out = process.stdout.read() if case.stdout_to == "pipe" else b""
-        err = process.stderr.read()
+        out, err = read_until_ended(process, process.stdout if case.stdout_to == "pipe" else None,
+                                    process.stderr)
         code = process.wait(timeout=30)
     finally:
         for f in keep:
@@ -79,9 +117,35 @@ def run_case(program, case):
     return out, err, code
 
 
-def code_location(program, offset):
+def read_until_ended(process, *streams, timeout=30):
+    """What the process wrote to the streams, read until it has ended.
+
+    The end of the streams may come much later: under Wine the system
+    processes that a program starts keep its streams open after it ends.
+    Once it has ended, all it wrote waits in the pipes."""
+    data = {stream.fileno(): b"" for stream in streams if stream is not None}
+    open_fds = set(data)
+    deadline = time.monotonic() + timeout
+    while open_fds:
+        ended = process.poll() is not None
+        ready, _, _ = select.select(list(open_fds), [], [], 0 if ended else 0.05)
+        for fd in ready:
+            chunk = os.read(fd, 65536)
+            if chunk:
+                data[fd] += chunk
+            else:
+                open_fds.discard(fd)
+        if ended and not ready:
+            break
+        if time.monotonic() > deadline:
+            process.kill()
+            raise TimeoutError("the program did not end within %d seconds" % timeout)
+    return tuple(data[stream.fileno()] if stream is not None else b"" for stream in streams)
+
+
+def code_location(addr2line, program, offset):
     """The functions (innermost first) that hold a reported address."""
-    result = subprocess.run(["addr2line", "-f", "-i", "-C", "-e", program, hex(PROGRAM_BASE + offset)],
+    result = subprocess.run([addr2line, "-f", "-i", "-C", "-e", program, hex(PROGRAM_BASE + offset)],
                             capture_output=True, text=True, check=True)
     return result.stdout.splitlines()[0::2]
 
@@ -93,8 +157,8 @@ def code_location(program, offset):
 SANITIZER_ALLOCATION_NOTE = re.compile(rb"==\d+==WARNING: AddressSanitizer failed to allocate 0x[0-9a-f]+ bytes\n")
 
 
-def check(program, case):
-    out, err, code = run_case(program, case)
+def check(options, program, case):
+    out, err, code = run_case(options, program, case)
     err = SANITIZER_ALLOCATION_NOTE.sub(b"", err)
     problems = []
     if case.stdout is not None and out != case.stdout:
@@ -105,15 +169,17 @@ def check(program, case):
     else:
         name = os.path.basename(program)
         failure_class, message = case.report
-        # "{address}" in a message stands for an address that varies by run.
-        message_pattern = re.escape(message.encode()).replace(re.escape(b"{address}"), b"[0-9A-F]{8,16}")
+        # "{address}" in a message stands for an address that varies by run,
+        # "{module}" for the program's file name.
+        message_pattern = (re.escape(message.encode()).replace(re.escape(b"{address}"), b"[0-9A-F]{8,16}")
+                           .replace(re.escape(b"{module}"), re.escape(name.encode())))
         pattern = (b"Exception " + failure_class.encode() + b" in module " + re.escape(name.encode()) +
                    b" at ([0-9A-F]{8})\\.\r\n" + message_pattern + b"\r\n\r\n")
         match = re.fullmatch(pattern, err)
         if not match:
             problems.append("failure report differs:\n  expected %r\n  actual   %r" % (pattern, err))
         elif case.raised_in:
-            where = code_location(program, int(match.group(1), 16))
+            where = code_location(options.addr2line, program, int(match.group(1), 16))
             if not any(case.raised_in in function for function in where):
                 problems.append("report address %s lies in %s, not in %s" %
                                 (match.group(1).decode(), where, case.raised_in))
@@ -128,6 +194,12 @@ def main():
     parser.add_argument("--suite", required=True)
     parser.add_argument("--case")
     parser.add_argument("--list", action="store_true")
+    parser.add_argument("--runner", action="append", default=[],
+                        help="a word of the command that runs the programs (repeatable)")
+    parser.add_argument("--exe-suffix", default="", help="file name suffix of the programs")
+    parser.add_argument("--system", choices=["linux", "windows"], default="linux",
+                        help="the system whose expectations apply")
+    parser.add_argument("--addr2line", default="addr2line", help="the addr2line that reads the programs")
     args = parser.parse_args()
     suite = importlib.import_module("cases_" + args.suite)
     cases = {case.name: case for case in suite.CASES}
@@ -135,10 +207,18 @@ def main():
         print(";".join(cases))
         return 0
     selected = [cases[args.case]] if args.case else list(cases.values())
-    program = os.path.join(args.bin, suite.PROGRAM)
+    program = os.path.join(args.bin, suite.PROGRAM + args.exe_suffix)
     failed = 0
+    skipped = 0
     for case in selected:
-        problems = check(program, case)
+        not_here = case.not_on_windows if args.system == "windows" else case.not_on_linux
+        if not_here:
+            skipped += 1
+            print("skip %s: %s" % (case.name, not_here))
+            continue
+        if args.system == "windows":
+            case = dataclasses.replace(case, **(case.windows or {}))
+        problems = check(args, program, case)
         if problems:
             failed += 1
             print("FAIL %s: %s" % (case.name, case.description))
@@ -146,7 +226,9 @@ def main():
                 print("  " + problem)
         else:
             print("ok   %s" % case.name)
-    return 1 if failed else 0
+    if failed:
+        return 1
+    return SKIPPED if skipped and skipped == len(selected) else 0
 
 
 if __name__ == "__main__":
