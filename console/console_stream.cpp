@@ -200,13 +200,7 @@ void WriteReal(ConsoleStream& stream, long double value) {
   PutNumberText(stream, RealText(value), 0);
 }
 
-void EndLine(ConsoleStream& stream) {
-  WriteText(stream, "\r\n");
-  FlushOutput(stream);
-}
-
-void FlushOutput(ConsoleStream& stream) {
-  if (stream.mode != ConsoleStream::Mode::Output || !stream.statementPush) return;
+void PushPending(ConsoleStream& stream) {
   if (int error = WritePending(stream)) RecordIOError(error);
 }
 

@@ -57,9 +57,11 @@ void WriteInteger(ConsoleStream& stream, int32_t value);
 inline void WriteFixed(ConsoleStream& stream, long double value, int32_t width, int32_t decimals);
 void WriteReal(ConsoleStream& stream, long double value);
 // CR LF, then FlushOutput.
-void EndLine(ConsoleStream& stream);
+inline void EndLine(ConsoleStream& stream);
 // Writes the pending bytes out when the statement push is on (a console).
-void FlushOutput(ConsoleStream& stream);
+inline void FlushOutput(ConsoleStream& stream);
+// The write of FlushOutput, for an open stream whose statement push is on.
+void PushPending(ConsoleStream& stream);
 
 // Reading. End of input is no error: numbers read as 0, a line as empty.
 // A number token is cut after skipping every byte of code 32 or less; it
@@ -104,6 +106,15 @@ inline void WriteText(ConsoleStream& stream, std::string_view text) {
 
 inline void WriteFixed(ConsoleStream& stream, long double value, int32_t width, int32_t decimals) {
   WriteNumberText(stream, FixedText(value, width, decimals), width);
+}
+
+inline void FlushOutput(ConsoleStream& stream) {
+  if (stream.mode == ConsoleStream::Mode::Output && stream.statementPush) PushPending(stream);
+}
+
+inline void EndLine(ConsoleStream& stream) {
+  WriteText(stream, "\r\n");
+  FlushOutput(stream);
 }
 
 inline void WriteChar(ConsoleStream& stream, char character) {

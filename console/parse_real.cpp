@@ -98,7 +98,10 @@ bool ParseReal(std::string_view token, long double& value) {
   int64_t power = exponent - fraction_digits;
   if (power > kExponentCeiling) power = kExponentCeiling;
   if (power < -kExponentCeiling) power = -kExponentCeiling;
-  long double result = ScaleByPowerOfTen(accumulator.Value(), static_cast<int32_t>(power));
+  // A power of 0, the token of every whole number, leaves the value as it
+  // is (as ScaleByPowerOfTen would), without handing it over.
+  long double result = accumulator.Value();
+  if (power != 0) result = ScaleByPowerOfTen(result, static_cast<int32_t>(power));
   // Negation after scaling, so that "-0" and "-1e-5120" give a negative zero.
   value = negative ? -result : result;
   return true;
