@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,7 +51,91 @@ bool OpenPipe(int (&ends)[2]) { return pipe2(ends, O_CLOEXEC) == 0; }
 // Runs `argv` under measured_run with `input` on a pipe to its standard
 // input and its standard output drained from a pipe; standard error is left
 // as it is.
-ChildRun RunChild(const std::vector<std::string>& argv, const std::string& input) {
+// How the benchmark plays the other end of the child's two pipes.
+enum class Partner {
+  // Blocking reads and writes, as a script or a shell pipeline does: the
+  // benchmark sleeps in the pipe, and the child's writes (and its reads of
+  // a full pipe) wake it, which the kernel counts to the child.
+  Waiting,
+  // Pipes of 1 MiB and non-blocking reads and writes with short sleeps in
+  // between: the benchmark never sleeps in a pipe, so the child's system
+  // time is that of its own reads and writes alone.
+  Polling,
+};
+
+// Moves `input` into `toChild` and counts what comes out of `fromChild`
+// until the child closes its output; both descriptors end closed.
+uint64_t PlayWaitingPartner(int toChild, int fromChild, const std::string& input) {
+  // The input goes in from a thread of its own, so that neither pipe can
+  // fill up while the other waits.
+  std::thread feeder([&input, toChild] {
+    size_t at = 0;
+    while (at < input.size()) {
+      ssize_t written = write(toChild, input.data() + at, input.size() - at);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) break;  // the child has gone
+      at += static_cast<size_t>(written);
+    }
+    close(toChild);
+  });
+  static char buffer[65536];
+  uint64_t received = 0;
+  for (;;) {
+    ssize_t count = read(fromChild, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    received += static_cast<uint64_t>(count);
+  }
+  close(fromChild);
+  feeder.join();
+  return received;
+}
+
+uint64_t PlayPollingPartner(int toChild, int fromChild, const std::string& input) {
+  constexpr int kPipeSize = 1 << 20;
+  for (int fd : {toChild, fromChild}) {
+    fcntl(fd, F_SETPIPE_SZ, kPipeSize);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+  static char buffer[kPipeSize];
+  size_t at = 0;
+  bool inputOpen = true;
+  uint64_t received = 0;
+  for (;;) {
+    bool moved = false;
+    if (inputOpen && at < input.size()) {
+      ssize_t written = write(toChild, input.data() + at, input.size() - at);
+      if (written > 0) {
+        at += static_cast<size_t>(written);
+        moved = true;
+      } else if (written < 0 && errno != EAGAIN && errno != EINTR) {
+        at = input.size();  // the child has gone
+      }
+    }
+    if (inputOpen && at == input.size()) {
+      close(toChild);
+      inputOpen = false;
+    }
+    ssize_t count = read(fromChild, buffer, sizeof buffer);
+    if (count == 0) break;
+    if (count > 0) {
+      received += static_cast<uint64_t>(count);
+      moved = true;
+    } else if (errno != EAGAIN && errno != EINTR) {
+      break;
+    }
+    if (!moved) {
+      const timespec pause = {0, 100000};
+      nanosleep(&pause, nullptr);
+    }
+  }
+  if (inputOpen) close(toChild);
+  close(fromChild);
+  return received;
+}
+
+ChildRun RunChild(const std::vector<std::string>& argv, const std::string& input,
+                  Partner partner = Partner::Waiting) {
   ChildRun run;
   int toChild[2] = {-1, -1}, fromChild[2] = {-1, -1}, report[2] = {-1, -1};
   if (!OpenPipe(toChild) || !OpenPipe(fromChild) || !OpenPipe(report)) {
@@ -87,27 +172,9 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::string& input
     return run;
   }
 
-  // The input goes in from a thread of its own, so that neither pipe can
-  // fill up while the other waits.
-  std::thread feeder([&input, fd = toChild[1]] {
-    size_t at = 0;
-    while (at < input.size()) {
-      ssize_t written = write(fd, input.data() + at, input.size() - at);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) break;  // the child has gone
-      at += static_cast<size_t>(written);
-    }
-    close(fd);
-  });
-  static char buffer[65536];
-  for (;;) {
-    ssize_t count = read(fromChild[0], buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    run.outputBytes += static_cast<uint64_t>(count);
-  }
-  close(fromChild[0]);
-  feeder.join();
+  run.outputBytes = partner == Partner::Waiting
+                       ? PlayWaitingPartner(toChild[1], fromChild[0], input)
+                       : PlayPollingPartner(toChild[1], fromChild[0], input);
 
   char line[160];
   ssize_t length = 0;
@@ -172,7 +239,8 @@ std::string GcdcalcInput() { return "1836311903\n1134903170\n\n"; }
 // The benchmark's time is the program's; the floor's and the ratio of the
 // two are counters. The first run also finds how many bytes the program
 // writes.
-void Dialogue(benchmark::State& state, const char* program, const std::string& input) {
+void Dialogue(benchmark::State& state, const char* program, const std::string& input,
+              Partner partner = Partner::Waiting) {
   const std::string path = ProgramPath(program);
   ChildRun reference = RunChild({path}, input);
   if (!reference.ok || reference.exitCode != 0) {
@@ -183,8 +251,8 @@ void Dialogue(benchmark::State& state, const char* program, const std::string& i
                                               std::to_string(reference.outputBytes)};
   double user = 0, system = 0, floorUser = 0, floorSystem = 0;
   for (auto _ : state) {
-    ChildRun run = RunChild({path}, input);
-    ChildRun floor = RunChild(floorArgv, input);
+    ChildRun run = RunChild({path}, input, partner);
+    ChildRun floor = RunChild(floorArgv, input, partner);
     if (!run.ok || run.exitCode != 0 || run.outputBytes != reference.outputBytes || !floor.ok ||
         floor.exitCode != 0 || floor.outputBytes != reference.outputBytes) {
       state.SkipWithError("a run failed or wrote a different number of bytes");
@@ -215,6 +283,12 @@ void BM_Dialogue_cosseries(benchmark::State& state) {
   Dialogue(state, "cosseries", CosseriesInput(passes));
 }
 void BM_Dialogue_gcdcalc(benchmark::State& state) { Dialogue(state, "gcdcalc", GcdcalcInput()); }
+void BM_PolledDialogue_rootcalc(benchmark::State& state) {
+  Dialogue(state, "rootcalc", RootcalcInput(passes), Partner::Polling);
+}
+void BM_PolledDialogue_cosseries(benchmark::State& state) {
+  Dialogue(state, "cosseries", CosseriesInput(passes), Partner::Polling);
+}
 
 // Start-up: a run whose input ends at once, timed from the spawn to the
 // end of the wait, beside the empty static program. The mean CPU time and
@@ -246,6 +320,8 @@ void BM_StartUp_empty_static(benchmark::State& state) {
 BENCHMARK(BM_Dialogue_rootcalc)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dialogue_cosseries)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dialogue_gcdcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PolledDialogue_rootcalc)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolledDialogue_cosseries)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUp_rootcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUp_cosseries)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUp_gcdcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -9,7 +9,8 @@
 Each row sets our figure beside the alternative's from the same run; the
 machine may be shared, so only the ratio is meant to be read. Conversions
 are timed in CPU time per value, dialogues in the child's CPU time (user and
-system), start-up in wall time from spawn to reaped. With --syscalls the
+system) with the benchmark at the pipes' other ends either waiting in them
+or polling them, start-up in wall time from spawn to reaped. With --syscalls the
 dialogues also run under strace -c -f, which counts their reads and writes.
 --quick runs every benchmark briefly on 1000 passes, as a smoke test.
 When the bench-static build is there too (cmake --preset bench-static), its
@@ -146,6 +147,12 @@ def main():
         size = "one run" if program == "gcdcalc" else "%d passes" % options.passes
         rows.append(("%s dialogue on a pipe, %s / 128-byte floor, CPU" % (program, size),
                      show_time(ours), show_time(floor), "%.2fx the floor" % entry["ratio"]))
+        if program != "gcdcalc":
+            polled = dialogues["BM_PolledDialogue_" + program]
+            rows.append(("%s dialogue, %s, partner polling the pipes / floor, CPU"
+                         % (program, size), show_time(seconds(polled, "real_time")),
+                         show_time(polled["floor_ms"] * 1e-3),
+                         "%.2fx the floor" % polled["ratio"]))
         if program == "cosseries":
             # The series and the cosine of every pass, timed in process: the
             # arithmetic that the dialogue cannot leave out.
@@ -166,7 +173,7 @@ def main():
     static_bench = os.path.join(options.static_build, "bin", "dialogue_bench")
     if os.path.exists(static_bench):
         linked = run_benchmark(static_bench, ["--passes=%d" % options.passes,
-                                              "--benchmark_filter=StartUp|rootcalc"],
+                                              "--benchmark_filter=StartUp|BM_Dialogue_rootcalc"],
                                options.repetitions, 0.01 if options.quick else 0.5)
         entry = linked["BM_Dialogue_rootcalc"]
         rows.append(("static rootcalc dialogue, %d passes / 128-byte floor, CPU" % options.passes,
@@ -188,13 +195,17 @@ def main():
     # mode, the system calls and the waking of the processes at the pipes'
     # other ends in system mode.
     print()
-    print("| dialogue | user | system | floor user | floor system |")
-    print("|----------|------|--------|------------|--------------|")
-    for program in ("rootcalc", "cosseries", "gcdcalc"):
-        entry = dialogues["BM_Dialogue_" + program]
-        print("| %s | %s | %s | %s | %s |" % (
-            program, show_time(entry["user_ms"] * 1e-3), show_time(entry["system_ms"] * 1e-3),
-            show_time(entry["floor_user_ms"] * 1e-3), show_time(entry["floor_system_ms"] * 1e-3)))
+    print("| dialogue | partner | user | system | floor user | floor system |")
+    print("|----------|---------|------|--------|------------|--------------|")
+    for name, partner in (("Dialogue", "waiting"), ("PolledDialogue", "polling")):
+        for program in ("rootcalc", "cosseries", "gcdcalc"):
+            entry = dialogues.get("BM_%s_%s" % (name, program))
+            if entry is None:
+                continue
+            print("| %s | %s | %s | %s | %s | %s |" % (
+                program, partner, show_time(entry["user_ms"] * 1e-3),
+                show_time(entry["system_ms"] * 1e-3), show_time(entry["floor_user_ms"] * 1e-3),
+                show_time(entry["floor_system_ms"] * 1e-3)))
 
     if options.syscalls:
         if shutil.which("strace") is None:
