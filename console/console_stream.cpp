@@ -196,9 +196,6 @@ void WriteNumberText(ConsoleStream& stream, const NumberText& text, int32_t widt
   PutNumberText(stream, text, width);
 }
 
-void WriteReal(ConsoleStream& stream, long double value) {
-  PutNumberText(stream, RealText(value), 0);
-}
 
 void PushPending(ConsoleStream& stream) {
   if (int error = WritePending(stream)) RecordIOError(error);

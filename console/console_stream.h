@@ -55,7 +55,7 @@ void WriteInteger(ConsoleStream& stream, int32_t value);
 // FixedText(value, width, decimals), with blanks in front up to width.
 // Inline, so that the value goes to FixedText straight from the caller.
 inline void WriteFixed(ConsoleStream& stream, long double value, int32_t width, int32_t decimals);
-void WriteReal(ConsoleStream& stream, long double value);
+inline void WriteReal(ConsoleStream& stream, long double value);
 // CR LF, then FlushOutput.
 inline void EndLine(ConsoleStream& stream);
 // Writes the pending bytes out when the statement push is on (a console).
@@ -106,6 +106,10 @@ inline void WriteText(ConsoleStream& stream, std::string_view text) {
 
 inline void WriteFixed(ConsoleStream& stream, long double value, int32_t width, int32_t decimals) {
   WriteNumberText(stream, FixedText(value, width, decimals), width);
+}
+
+inline void WriteReal(ConsoleStream& stream, long double value) {
+  WriteNumberText(stream, RealText(value), 0);
 }
 
 inline void FlushOutput(ConsoleStream& stream) {

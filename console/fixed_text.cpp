@@ -12,7 +12,6 @@ constexpr int32_t kMostDecimals = 216;
 // The largest decimal exponent written in full; from 2^120 on the fixed form
 // would need more than 37 digits before the point.
 constexpr int32_t kLargestFixedExponent = 35;
-constexpr int32_t kRealTextWidth = 23;
 
 // Blanks that bring a text of `length` characters to `width`. Written so
 // that no width, however negative, can overflow the subtraction.
@@ -73,12 +72,17 @@ NumberText FixedText(long double x, int32_t width, int32_t decimals) {
     return text;
   }
   const bool negative = fields.Negative();  // also for -0, which writes "-0.00"
-  const long double magnitude = __builtin_fabsl(x);
 
   if (decimals < 0) {
-    WriteScientific(negative, ScaleToDecimal(magnitude), width, text);
+    WriteScientific(negative, ScaleToDecimal(__builtin_fabsl(x)), width, text);
     return text;
   }
+  // x arrives in memory; loaded from there, it reaches the unit at once,
+  // where a value put together again from the fields' registers would wait
+  // for two stores to meet in one load.
+  long double loaded;
+  asm("fldt %1" : "=t"(loaded) : "m"(x));
+  const long double magnitude = __builtin_fabsl(loaded);
   if (decimals > kMostDecimals) decimals = kMostDecimals;
 
   // Below 10 the value is used as it is, so that D1 is its units digit and
@@ -108,7 +112,5 @@ NumberText FixedText(long double x, int32_t width, int32_t decimals) {
   text.padding = PaddingFor(width, text.length);
   return text;
 }
-
-NumberText RealText(long double x) { return FixedText(x, kRealTextWidth, -1); }
 
 }  // namespace console

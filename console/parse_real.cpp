@@ -23,16 +23,27 @@ constexpr int32_t kExponentCeiling = 100000000;
 // extended operations themselves.
 class Accumulator {
  public:
-  void Add(int32_t digit) {
-    if (!extended_ && whole_ <= kLastExactWhole) {
-      whole_ = whole_ * 10 + static_cast<uint64_t>(digit);
-      return;
-    }
+  // Takes the digits of `token` from `at` on, leaving `at` after them, and
+  // returns how many there were.
+  int64_t AddDigits(std::string_view token, size_t& at) {
+    const size_t first = at;
+    const size_t end = token.size();
     if (!extended_) {
-      value_ = static_cast<long double>(whole_);  // exact: below 2^64
-      extended_ = true;
+      for (; at < end && IsDigit(token[at]); ++at) {
+        if (whole_ > kLastExactWhole) {
+          value_ = static_cast<long double>(whole_);  // exact: below 2^64
+          extended_ = true;
+          break;
+        }
+        whole_ = whole_ * 10 + static_cast<uint64_t>(token[at] - '0');
+      }
     }
-    value_ = value_ * 10.0L + static_cast<long double>(digit);
+    if (extended_) {
+      for (; at < end && IsDigit(token[at]); ++at) {
+        value_ = value_ * 10.0L + static_cast<long double>(token[at] - '0');
+      }
+    }
+    return static_cast<int64_t>(at - first);
   }
 
   long double Value() const { return extended_ ? value_ : static_cast<long double>(whole_); }
@@ -63,17 +74,10 @@ bool ParseReal(std::string_view token, long double& value) {
   // acc × 10 and + digit are two rounded operations.
   Accumulator accumulator;
   int64_t fraction_digits = 0;
-  while (at < end && IsDigit(token[at])) {
-    accumulator.Add(token[at] - '0');
-    ++at;
-  }
+  accumulator.AddDigits(token, at);
   if (at < end && token[at] == '.') {
     ++at;
-    while (at < end && IsDigit(token[at])) {
-      accumulator.Add(token[at] - '0');
-      ++fraction_digits;
-      ++at;
-    }
+    fraction_digits = accumulator.AddDigits(token, at);
   }
 
   int64_t exponent = 0;
