@@ -53,9 +53,11 @@ void WriteTextInPieces(ConsoleStream& stream, const char* bytes, size_t size);
 void WriteNumberText(ConsoleStream& stream, const NumberText& text, int32_t width);
 void WriteInteger(ConsoleStream& stream, int32_t value);
 // FixedText(value, width, decimals), with blanks in front up to width.
-// Inline, so that the value goes to FixedText straight from the caller.
+// Always inline, so that the value goes to FixedText straight from the
+// caller's register: a function of its own would hand it on in two halves
+// of memory, which the unit's load of all ten bytes has to wait for.
 inline void WriteFixed(ConsoleStream& stream, long double value, int32_t width, int32_t decimals);
-inline void WriteReal(ConsoleStream& stream, long double value);
+inline void WriteReal(ConsoleStream& stream, long double value);  // always inline, as WriteFixed
 // CR LF, then FlushOutput.
 inline void EndLine(ConsoleStream& stream);
 // Writes the pending bytes out when the statement push is on (a console).
@@ -104,11 +106,12 @@ inline void WriteText(ConsoleStream& stream, std::string_view text) {
   WriteTextInPieces(stream, text.data(), text.size());
 }
 
-inline void WriteFixed(ConsoleStream& stream, long double value, int32_t width, int32_t decimals) {
+__attribute__((always_inline)) inline void WriteFixed(ConsoleStream& stream, long double value,
+                                                     int32_t width, int32_t decimals) {
   WriteNumberText(stream, FixedText(value, width, decimals), width);
 }
 
-inline void WriteReal(ConsoleStream& stream, long double value) {
+__attribute__((always_inline)) inline void WriteReal(ConsoleStream& stream, long double value) {
   WriteNumberText(stream, RealText(value), 0);
 }
 

@@ -43,7 +43,9 @@ NumberText FixedText(long double x, int32_t width, int32_t decimals);
 // Inline, so that the value reaches FixedText straight from the caller:
 // handed on through memory by a function of its own, it would be copied in
 // two halves that the unit's load of all ten bytes has to wait for.
-inline NumberText RealText(long double x) { return FixedText(x, 23, -1); }
+__attribute__((always_inline)) inline NumberText RealText(long double x) {
+  return FixedText(x, 23, -1);
+}
 
 // n in decimal, a minus sign for negatives, no blanks: -2147483648 gives
 // "-2147483648".
