@@ -97,19 +97,25 @@ void PutBlanks(ConsoleStream& stream, int64_t count) {
   }
 }
 
+constexpr int32_t kTextBlock = 32;
+
 void PutNumberText(ConsoleStream& stream, const NumberText& text, int32_t width) {
   int64_t blanks = text.padding;
   int64_t shortBy = static_cast<int64_t>(width) - text.padding - text.length;
   if (shortBy > 0) blanks += shortBy;
   // A number in a field of a few characters nearly always fits the room
-  // left, blanks and all. The blanks go in eight at a time: up to seven
-  // land past the field, inside the room, where the text then covers them
-  // or the next bytes will.
-  if (stream.mode == ConsoleStream::Mode::Output &&
-      blanks + text.length + 8 <= kStreamBufferSize - stream.count) {
+  // left, blanks and all. The blanks go in eight at a time and a short text
+  // as one block of 32 characters: what lands past the field stays inside
+  // the room, where the next bytes will cover it.
+  const int64_t room = kStreamBufferSize - stream.count;
+  if (stream.mode == ConsoleStream::Mode::Output && blanks + text.length + 8 <= room) {
     char* out = stream.buffer + stream.count;
     for (int64_t blank = 0; blank < blanks; blank += 8) std::memcpy(out + blank, "        ", 8);
-    std::memcpy(out + blanks, text.chars, static_cast<size_t>(text.length));
+    if (text.length <= kTextBlock && blanks + kTextBlock <= room) {
+      std::memcpy(out + blanks, text.chars, kTextBlock);
+    } else {
+      std::memcpy(out + blanks, text.chars, static_cast<size_t>(text.length));
+    }
     stream.count += static_cast<int>(blanks + text.length);
     return;
   }
