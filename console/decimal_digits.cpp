@@ -43,6 +43,7 @@ void WriteNineDigits(uint32_t n, char* out) {
   constexpr uint64_t kFraction = (uint64_t{1} << kFractionBits) - 1;
   uint64_t fixed = uint64_t{n} * 1441151881u;
   out[0] = static_cast<char>('0' + (fixed >> kFractionBits));
+#pragma GCC unroll 4
   for (int32_t at = 1; at < 9; at += 2) {
     fixed = (fixed & kFraction) * 100;
     std::memcpy(out + at, kDigitPairs + 2 * (fixed >> kFractionBits), 2);
@@ -72,17 +73,17 @@ void DigitString::SetDigits(uint64_t whole) {
   // The 18 digits below 10^18 as two halves of nine, each of which fits 32
   // bits and so is split with cheap 32-bit divisions, two digits at a time.
   WriteNineDigits(static_cast<uint32_t>(whole / kHalfUnit), characters_ + 1);
-  lowHalf_ = static_cast<uint32_t>(whole % kHalfUnit);
+  belowLeadDigit_ = whole;
   std::memset(characters_ + kKeptDigits + 1, '0', kHeld - kKeptDigits - 1);
 }
 
 void DigitString::WriteLowHalf() {
-  WriteNineDigits(lowHalf_, characters_ + kLowHalf);
+  WriteNineDigits(static_cast<uint32_t>(belowLeadDigit_ % kHalfUnit), characters_ + kLowHalf);
   lowHalfPending_ = false;
 }
 
 int32_t DigitString::LowHalfDigit(int32_t n) const {
-  uint32_t rest = lowHalf_;
+  uint32_t rest = static_cast<uint32_t>(belowLeadDigit_ % kHalfUnit);
   for (int32_t place = kKeptDigits; place > n; --place) rest /= 10;
   return static_cast<int32_t>(rest % 10);
 }

@@ -135,7 +135,7 @@ class DigitString {
   // by the '0' of every digit after D18, as far as a block of 32 from D32
   // reaches.
   char characters_[kHeld];
-  uint32_t lowHalf_;  // D10..D18 as a number
+  uint64_t belowLeadDigit_;  // D1..D18 as a number
   bool lowHalfPending_ = true;
 };
 
