@@ -82,7 +82,8 @@ print(" ".join(case.name for case in suite.CASES if not case.raised_in))
 ' "$program")
   [ -n "$cases" ] || fail "no transcript cases of $program"
   for name in $cases; do
-    python3 transcript.py --bin "$root/usr/bin" --suite "$program" --case "$name"
+    # 77: the case does not run on this system.
+    python3 transcript.py --bin "$root/usr/bin" --suite "$program" --case "$name" || [ $? -eq 77 ]
   done
 done
 echo "check-deb.sh: $deb is sound"
