@@ -3,15 +3,16 @@
 
     cmake --preset bench && cmake --build --preset bench
     python3 bench/run_benchmarks.py [--build build/bench] [--passes 100000]
-                                    [--repetitions 3] [--syscalls] [--quick]
+                                    [--repetitions 5] [--syscalls] [--quick]
                                     [--static-build build/bench-static]
 
 Each row sets our figure beside the alternative's from the same run; the
 machine may be shared, so only the ratio is meant to be read. Conversions
 are timed in CPU time per value, dialogues in the child's CPU time (user and
 system) with the benchmark at the pipes' other ends either waiting in them
-or polling them, start-up in wall time from spawn to reaped. With --syscalls the
-dialogues also run under strace -c -f, which counts their reads and writes.
+or polling them, start-up in wall time from spawn to reaped. Each figure is
+the median of the repetitions. With --syscalls the dialogues also run under
+strace -c -f, which counts their reads and writes.
 --quick runs every benchmark briefly on 1000 passes, as a smoke test.
 When the bench-static build is there too (cmake --preset bench-static), its
 statically linked programs are measured beside the others.
@@ -42,6 +43,8 @@ def run_benchmark(binary, extra, repetitions, min_time):
         report = json.load(open(out.name))
     results = {}
     for entry in report["benchmarks"]:
+        if entry.get("error_occurred"):
+            sys.exit("%s: %s" % (entry["name"], entry.get("error_message", "failed")))
         if repetitions > 1 and entry.get("aggregate_name") != "median":
             continue
         name = entry.get("run_name", entry["name"])
@@ -110,7 +113,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"))
     parser.add_argument("--passes", type=int, default=100000)
-    parser.add_argument("--repetitions", type=int, default=3)
+    parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--syscalls", action="store_true")
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--static-build", default=os.path.join(ROOT, "build", "bench-static"))
