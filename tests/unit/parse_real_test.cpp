@@ -13,20 +13,10 @@
 namespace {
 
 using console::ParseReal;
+using console_test::Bits;
 
 constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
 
-// The 80 bits of an extended value, so that -0 differs from +0 and the last
-// bit of the significand counts.
-std::string Bits(long double x) {
-  unsigned char bytes[10];
-  std::memcpy(bytes, &x, sizeof bytes);
-  std::ostringstream out;
-  out << std::hexfloat << x << " [";
-  for (int i = 9; i >= 0; --i) out << std::hex << (bytes[i] >> 4) << (bytes[i] & 15);
-  out << "]";
-  return out.str();
-}
 
 struct AcceptedCase {
   std::string token;

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "console/power_of_ten.h"
+#include "tests/unit/x87_control.h"
 
 namespace {
 
 using console::ScaleByPowerOfTen;
+using console_test::Bits;
 
 // A non-negative whole number of any size, 32 bits per limb, lowest first.
 using BigNumber = std::vector<uint32_t>;
@@ -96,15 +98,6 @@ TEST(PowerOfTen, CheckRefusesANeighbour) {
   EXPECT_FALSE(IsNearestPowerOfTen(rounded, 27));
 }
 
-std::string Bits(long double x) {
-  unsigned char bytes[10];
-  std::memcpy(bytes, &x, sizeof bytes);
-  std::ostringstream out;
-  out << std::hexfloat << x << " [";
-  for (int i = 9; i >= 0; --i) out << std::hex << (bytes[i] >> 4) << (bytes[i] & 15);
-  out << "]";
-  return out.str();
-}
 
 struct ScaleCase {
   long double v;

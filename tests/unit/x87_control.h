@@ -3,8 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
 
 namespace console_test {
+
+// The 80 bits of an extended value, so that -0 differs from +0 and the last
+// bit of the significand counts in a failure message.
+inline std::string Bits(long double x) {
+  unsigned char bytes[10];
+  std::memcpy(bytes, &x, sizeof bytes);
+  std::ostringstream out;
+  out << std::hexfloat << x << " [";
+  for (int i = 9; i >= 0; --i) out << std::hex << (bytes[i] >> 4) << (bytes[i] & 15);
+  out << "]";
+  return out.str();
+}
 
 // Invalid operation, division by zero and overflow unmasked; extended
 // precision; rounding to nearest. The programs run under this word.
