@@ -3,8 +3,8 @@
 // the dialogue's CPU time can be split into this work and the rest.
 #include <benchmark/benchmark.h>
 
-#include "console/floating_point.h"
-#include "cosseries/cos_series.h"
+#include "console.h"
+#include "cos_series.h"
 
 namespace {
 
@@ -20,23 +20,18 @@ void KeepInMemory(T& value) {
 const double kValues[] = {40, 0.5, -3.25, 100, 1e-3, 7};
 constexpr size_t kValueCount = sizeof kValues / sizeof kValues[0];
 
+// 39 terms a value on average for these six.
 void BM_CosSeries(benchmark::State& state) {
-  int64_t terms = 0;
   for (auto _ : state) {
     for (double x : kValues) {
       KeepInMemory(x);
       double y = console::StoreReal(console::Cosine(x));
-      int32_t termsSummed = 0;
-      double y1 = CosSeries(x, &termsSummed);
-      terms += termsSummed;
+      double y1 = CosSeries(x);
       KeepInMemory(y);
       KeepInMemory(y1);
     }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kValueCount));
-  // The terms that one value takes on average: 39 for these six.
-  state.counters["terms_per_value"] =
-      static_cast<double>(terms) / static_cast<double>(state.iterations() * kValueCount);
 }
 
 BENCHMARK(BM_CosSeries);

@@ -6,10 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "console/number_text.h"
+#include "number_text.h"
 
 namespace {
 
@@ -35,14 +36,28 @@ void KeepInMemory(T& value) {
   asm volatile("" : "+m"(value) : : "memory");
 }
 
-long double Opaque(long double value) {
+template <typename T>
+T Opaque(T value) {
   KeepInMemory(value);
   return value;
 }
 
+// The same values for the run time: the alternatives run on x86-64 only,
+// where long double is the extended format.
+std::vector<console::Extended> ExtendedValues() {
+  std::vector<console::Extended> values;
+  for (long double value : kValues) {
+    unsigned char bytes[10];
+    std::memcpy(bytes, &value, sizeof bytes);
+    values.push_back(console::Extended::FromBits(console::LoadBytes(bytes)));
+  }
+  return values;
+}
+const std::vector<console::Extended> kExtendedValues = ExtendedValues();
+
 void FixedTextOf(benchmark::State& state, int32_t width, int32_t decimals) {
   for (auto _ : state) {
-    for (long double value : kValues) {
+    for (const console::Extended& value : kExtendedValues) {
       console::NumberText text = console::FixedText(Opaque(value), width, decimals);
       KeepInMemory(text);
     }
@@ -69,7 +84,7 @@ void BM_Snprintf_6_3Lf(benchmark::State& state) { SnprintfOf(state, "%6.3Lf"); }
 
 void BM_RealText(benchmark::State& state) {
   for (auto _ : state) {
-    for (long double value : kValues) {
+    for (const console::Extended& value : kExtendedValues) {
       console::NumberText text = console::RealText(Opaque(value));
       KeepInMemory(text);
     }
@@ -97,7 +112,7 @@ const std::vector<std::string> kIntegerTokens = {
 void BM_ParseReal(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& token : kRealTokens) {
-      long double value;
+      console::Extended value;
       bool accepted = console::ParseReal(token, value);
       KeepInMemory(accepted);
       KeepInMemory(value);

@@ -1,14 +1,15 @@
-#include "cosseries/cos_series.h"
+#include "cos_series.h"
 
-#include <cmath>
+#include <cstdint>
 
-#include "console/floating_point.h"
+#include "console.h"
 
-using console::StoreReal;
+using console::Extended;
 
-double CosSeries(double x, int32_t* termsSummed) {
-  // The extended value nearest to 1e-7, not the double nearest to it.
-  const long double threshold = 1e-7L;
+double CosSeries(double x) {
+  // The extended value nearest to 1e-7, not the double nearest to it:
+  // 0xD6BF94D5E57A42BC x 2^-87, the correctly rounded 1 / 10^7.
+  const Extended threshold = Extended::FromBits({0xD6BF94D5E57A42BCu, 0x3FE7});
   // Single precision holds 2 exactly.
   const float two = 2;
   double sum = 1;
@@ -18,9 +19,8 @@ double CosSeries(double x, int32_t* termsSummed) {
   do {
     prev = term;
     ++k;
-    term = StoreReal(-static_cast<long double>(prev) * x * x / (2 * k - 1) / two / k);
-    sum = StoreReal(static_cast<long double>(sum) + term);
-  } while (!(std::fabs(static_cast<long double>(term)) < threshold));
-  if (termsSummed != nullptr) *termsSummed = k;
+    term = StoreReal(-Extended(prev) * x * x / (2 * k - 1) / two / k);
+    sum = StoreReal(Extended(sum) + term);
+  } while (!(Abs(Extended(term)) < threshold));
   return sum;
 }

@@ -1,11 +1,9 @@
 // cosseries: writes x, the floating-point unit's cosine of x and the cosine
 // of x summed from its Taylor series, until the answer begins with k.
-#include "cosseries/dialogue.h"
+#include "dialogue.h"
 
-#include "console/console_stream.h"
-#include "console/floating_point.h"
-#include "console/text.h"
-#include "cosseries/cos_series.h"
+#include "console.h"
+#include "cos_series.h"
 
 using namespace console;
 

@@ -1,4 +1,4 @@
-#include "fuzz/dialogue_driver.h"
+#include "dialogue_driver.h"
 
 #include <errno.h>
 #include <setjmp.h>
@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <regex>
 #include <string>
 #include <string_view>
 
-#include "console/failures.h"
-#include "console/platform.h"
-#include "console/runtime.h"
-#include "fuzz/fuzz_check.h"
+#include "console.h"
+#include "extended.h"
+#include "failures.h"
+#include "fuzz_check.h"
+#include "platform.h"
 
 namespace fuzz {
 namespace {
@@ -62,6 +62,11 @@ platform::Handle StandardHandle(platform::StandardHandleKind kind) {
 
 platform::HandleType TypeOfHandle(platform::Handle) { return current->outputType; }
 
+// The handles are the driver's own numbers: none is a real descriptor.
+void CloseHandle(platform::Handle handle) {
+  FUZZ_CHECK(handle == kOutputHandle, "closing handle %ld", static_cast<long>(handle));
+}
+
 int Read(platform::Handle handle, char* buffer, int size, int& count) {
   System& system = *current;
   FUZZ_CHECK(handle == kInputHandle, "read from handle %ld", static_cast<long>(handle));
@@ -96,17 +101,11 @@ int Write(platform::Handle handle, const char* buffer, int size) {
   return 0;
 }
 
-struct ProgramEndedThrow {};
-
-// Where the program would end the process. From inside the run time's
-// outermost failure handler an exception leaves the handler cleanly; on the
-// signal stack of a fault, and anywhere else (where no object needs
-// destroying on the way), a jump takes the run back.
+// Where the program would end the process, a jump takes the run back. The
+// run time ends a program with no exception in flight, from its own stack
+// or from the fault handler's, so the jump leaves nothing behind.
 void EndProgram(int code) {
   current->exitCode = code;
-  stack_t stack;
-  sigaltstack(nullptr, &stack);
-  if ((stack.ss_flags & SS_ONSTACK) == 0 && std::current_exception() != nullptr) throw ProgramEndedThrow{};
   siglongjmp(programEnded, 1);
 }
 
@@ -114,12 +113,12 @@ void EndProgram(int code) {
 // fault handlers, the signal stack, the system calls and the control word.
 class ProcessState {
  public:
-  ProcessState() : calls_(platform::Calls()) {
+  ProcessState() : controlWord_(console::ControlWordInForce()) {
     for (size_t n = 0; n < kSignalCount; ++n) sigaction(kSignals[n], nullptr, &actions_[n]);
     sigaltstack(nullptr, &stack_);
   }
   ~ProcessState() {
-    asm volatile("fninit");
+    console::ResetUnit(controlWord_);
     for (size_t n = 0; n < kSignalCount; ++n) sigaction(kSignals[n], &actions_[n], nullptr);
     if (stack_.ss_flags & SS_DISABLE) {
       stack_t none{};
@@ -130,13 +129,13 @@ class ProcessState {
       previous.ss_flags = 0;
       sigaltstack(&previous, nullptr);
     }
-    platform::Calls() = calls_;
+    platform::RestoreSystemCalls();
   }
 
  private:
   static constexpr int kSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGPIPE};
   static constexpr size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
-  platform::SystemCalls calls_;
+  uint16_t controlWord_;
   struct sigaction actions_[kSignalCount];
   stack_t stack_;
 };
@@ -144,13 +143,14 @@ class ProcessState {
 void Run(void (*dialogue)(), System& system) {
   ProcessState saved;
   current = &system;
-  platform::Calls() = {Read, Write, TypeOfHandle, StandardHandle, EndProgram};
-  if (sigsetjmp(programEnded, 1) == 0) {
-    try {
-      console::RunProgram(dialogue);
-    } catch (const ProgramEndedThrow&) {
-    }
-  }
+  platform::SystemCalls& calls = platform::Calls();
+  calls.read = Read;
+  calls.write = Write;
+  calls.typeOfHandle = TypeOfHandle;
+  calls.closeHandle = CloseHandle;
+  calls.standardHandle = StandardHandle;
+  calls.exitProcess = EndProgram;
+  if (sigsetjmp(programEnded, 1) == 0) console::RunProgram(dialogue);
   current = nullptr;
 }
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/number_text.h"
-#include "fuzz/fuzz_check.h"
-#include "fuzz/text_checks.h"
+#include "fuzz_check.h"
+#include "number_text.h"
+#include "text_checks.h"
 
 namespace {
 
@@ -39,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t decimals = InRange(data + 3 + valueSize, -5, 300);
 
   console::NumberText text;
-  const uint16_t faults = fuzz::FaultFlagsOf([&] { text = console::FixedText(x, width, decimals); });
+  const auto fault = fuzz::FaultOf([&] { text = console::FixedText(fuzz::ToExtended(x), width, decimals); });
   // Every extended value has a text: none may raise a fault that would end
   // a program.
-  FUZZ_CHECK(faults == 0, "FixedText(%s, %d, %d) raised the fault flags %#x", fuzz::Described(x).c_str(), width,
-             decimals, faults);
+  FUZZ_CHECK(!fault, "FixedText(%s, %d, %d) faulted (%d)", fuzz::Described(x).c_str(), width, decimals,
+             static_cast<int>(*fault));
   fuzz::CheckFixedText(x, width, decimals, text);
   return 0;
 }

@@ -1,12 +1,15 @@
 // What the harnesses share: stopping on a broken property so that libFuzzer
-// keeps the input, and running a conversion under the programs' settings.
+// keeps the input, the conversions between long double and Extended, and
+// the fault that a conversion meets under the programs' settings.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-#include "tests/unit/x87_control.h"
+#include "arithmetic_faults.h"
+#include "extended.h"
 
 namespace fuzz {
 
@@ -23,17 +26,22 @@ namespace fuzz {
     }                                                                           \
   } while (false)
 
-// Runs `work` with the programs' control word, but with every exception
-// masked, and returns the fault flags that it raised. The masks change
-// nothing but what happens when an exception occurs: with no flag raised
-// the results are those of the programs' own word, and a flag raised is
-// exactly a fault that the programs' word (invalid operation, division by
-// zero and overflow unmasked) would have turned into a failure.
-template <typename Work>
-uint16_t FaultFlagsOf(Work&& work) {
-  console_test::ScopedControlWord masked(console_test::kAllMaskedControlWord);
-  work();
-  return console_test::StatusWord() & console_test::kFaultFlags;
+// The harnesses run on x86-64, where long double is the extended format:
+// they check the run time's results against the C library's long double.
+static_assert(sizeof(long double) >= 10, "the harnesses need the x87 long double");
+inline console::Extended ToExtended(long double x) {
+  unsigned char bytes[10];
+  std::memcpy(bytes, &x, sizeof bytes);
+  return console::Extended::FromBits(console::LoadBytes(bytes));
 }
+inline long double ToLongDouble(console::Extended x) {
+  unsigned char bytes[10];
+  console::StoreBytes(x.Bits(), bytes);
+  long double value = 0;
+  std::memcpy(&value, bytes, sizeof bytes);
+  return value;
+}
+
+using console_test::FaultOf;
 
 }  // namespace fuzz

@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/floating_point.h"
-#include "console/number_text.h"
-#include "fuzz/fuzz_check.h"
-#include "fuzz/text_checks.h"
+#include "extended.h"
+#include "fuzz_check.h"
+#include "number_text.h"
+#include "text_checks.h"
 
 namespace {
 
@@ -57,14 +57,13 @@ Token Dissect(const std::smatch& match) {
 void CheckTextsOfDouble(double d) {
   for (const auto& field : {std::pair<int32_t, int32_t>{5, 2}, {6, 3}}) {
     console::NumberText text;
-    const uint16_t faults =
-        fuzz::FaultFlagsOf([&] { text = console::FixedText(d, field.first, field.second); });
-    FUZZ_CHECK(faults == 0, "FixedText(%.17g, %d, %d) raised %#x", d, field.first, field.second, faults);
+    const auto fault = fuzz::FaultOf([&] { text = console::FixedText(d, field.first, field.second); });
+    FUZZ_CHECK(!fault, "FixedText(%.17g, %d, %d) faulted", d, field.first, field.second);
     fuzz::CheckFixedText(d, field.first, field.second, text);
   }
   console::NumberText text;
-  const uint16_t faults = fuzz::FaultFlagsOf([&] { text = console::RealText(d); });
-  FUZZ_CHECK(faults == 0, "RealText(%.17g) raised %#x", d, faults);
+  const auto fault = fuzz::FaultOf([&] { text = console::RealText(d); });
+  FUZZ_CHECK(!fault, "RealText(%.17g) faulted", d);
   fuzz::CheckRealText(d, text);
 }
 
@@ -74,23 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kRealTokenLimit) return 0;
   const std::string text(reinterpret_cast<const char*>(data), size);
 
-  long double value = 0.0L;
+  console::Extended parsed;
   bool accepted = false;
-  const uint16_t faults = fuzz::FaultFlagsOf([&] { accepted = console::ParseReal(text, value); });
+  const auto fault = fuzz::FaultOf([&] { accepted = console::ParseReal(text, parsed); });
+  const bool overflow = fault == console::ArithmeticFault::Overflow;
+  FUZZ_CHECK(!fault || overflow, "ParseReal(\"%s\") faulted (%d)", text.c_str(), static_cast<int>(*fault));
 
   std::smatch match;
   const bool syntax = std::regex_match(text, match, kRealSyntax);
-  FUZZ_CHECK(accepted == syntax, "ParseReal(\"%s\") %s the token", text.c_str(),
+  // An overflow stops the parse before it can say that it accepted.
+  FUZZ_CHECK(accepted == syntax || (overflow && syntax), "ParseReal(\"%s\") %s the token", text.c_str(),
              accepted ? "accepted" : "refused");
-  FUZZ_CHECK((faults & (console_test::kInvalidFlag | console_test::kZeroDivideFlag)) == 0,
-             "ParseReal(\"%s\") raised %#x", text.c_str(), faults);
-  if (!accepted) {
-    FUZZ_CHECK(faults == 0, "the refused \"%s\" raised %#x", text.c_str(), faults);
-    return 0;
-  }
+  if (!syntax) return 0;
 
   const Token token = Dissect(match);
-  const bool overflow = (faults & console_test::kOverflowFlag) != 0;
+  const long double value = fuzz::ToLongDouble(parsed);
   if (token.digits.empty() || token.power <= -5120) {
     FUZZ_CHECK(!overflow && value == 0 && std::signbit(value) == token.negative,
                "\"%s\" gives %s, not a zero with its sign", text.c_str(), fuzz::Described(value).c_str());
@@ -122,13 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // (only a value beyond a double's range faults there) and write it.
   // Between the largest double and 2^1024 the store's own rounding decides.
   double stored = 0.0;
-  const uint16_t storeFaults = fuzz::FaultFlagsOf([&] { stored = console::StoreReal(value); });
+  const auto storeFault = fuzz::FaultOf([&] { stored = console::StoreReal(parsed); });
   if (fabsl(value) <= static_cast<long double>(DBL_MAX)) {
-    FUZZ_CHECK(storeFaults == 0, "storing %s raised %#x", fuzz::Described(value).c_str(), storeFaults);
+    FUZZ_CHECK(!storeFault, "storing %s faulted", fuzz::Described(value).c_str());
   } else if (fabsl(value) >= 0x1p1024L) {
-    FUZZ_CHECK(storeFaults == console_test::kOverflowFlag, "storing %s raised %#x, not the overflow",
-               fuzz::Described(value).c_str(), storeFaults);
+    FUZZ_CHECK(storeFault == console::ArithmeticFault::Overflow, "storing %s did not overflow",
+               fuzz::Described(value).c_str());
   }
-  if (storeFaults == 0) CheckTextsOfDouble(stored);
+  if (!storeFault) CheckTextsOfDouble(stored);
   return 0;
 }

@@ -9,16 +9,16 @@
 #include <cstring>
 #include <string>
 
-#include "console/number_text.h"
-#include "fuzz/fuzz_check.h"
-#include "fuzz/text_checks.h"
+#include "fuzz_check.h"
+#include "number_text.h"
+#include "text_checks.h"
 
 namespace {
 
 console::NumberText RealTextChecked(long double x) {
   console::NumberText text;
-  const uint16_t faults = fuzz::FaultFlagsOf([&] { text = console::RealText(x); });
-  FUZZ_CHECK(faults == 0, "RealText(%s) raised the fault flags %#x", fuzz::Described(x).c_str(), faults);
+  const auto fault = fuzz::FaultOf([&] { text = console::RealText(fuzz::ToExtended(x)); });
+  FUZZ_CHECK(!fault, "RealText(%s) faulted (%d)", fuzz::Described(x).c_str(), static_cast<int>(*fault));
   fuzz::CheckRealText(x, text);
   return text;
 }

@@ -1,4 +1,4 @@
-#include "fuzz/text_checks.h"
+#include "text_checks.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz/fuzz_check.h"
+#include "fuzz_check.h"
 
 namespace fuzz {
 namespace {

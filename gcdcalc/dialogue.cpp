@@ -1,12 +1,11 @@
 // gcdcalc: runs Euclid's algorithm on two integers M and N and writes the
 // last divisor, whose magnitude is their greatest common divisor, and the
 // final remainder.
-#include "gcdcalc/dialogue.h"
+#include "dialogue.h"
 
 #include <cstdint>
 
-#include "console/console_stream.h"
-#include "console/integer_arithmetic.h"
+#include "console.h"
 
 using namespace console;
 

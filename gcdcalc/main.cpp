@@ -1,7 +1,7 @@
 // gcdcalc: runs Euclid's algorithm on two integers M and N and writes the
 // last divisor, whose magnitude is their greatest common divisor, and the
 // final remainder.
-#include "console/runtime.h"
-#include "gcdcalc/dialogue.h"
+#include "console.h"
+#include "dialogue.h"
 
 int main() { console::RunProgram(gcdcalc::Dialogue); }

@@ -1,13 +1,11 @@
 // rootcalc: solves the quadratic equation A x^2 + B x + C = 0 and writes its
 // two real roots, its double root or its two complex roots, until the user
 // enters 0.
-#include "rootcalc/dialogue.h"
+#include "dialogue.h"
 
-#include <cmath>
 #include <cstdint>
 
-#include "console/console_stream.h"
-#include "console/floating_point.h"
+#include "console.h"
 
 using namespace console;
 
@@ -21,10 +19,13 @@ double A, B, C;
 // the stored double. R + Q and R - Q are never stored: they go to the text
 // form as extended values and so can exceed the range of a double.
 void PrintRoots(double A, double B, double C) {
-  double D = StoreReal(static_cast<long double>(B) * B - 4.0L * A * C);
-  double S = StoreReal(SquareRoot(std::fabs(static_cast<long double>(D))));
-  double Q = StoreReal(static_cast<long double>(S) / 2 / A);
-  double R = StoreReal(-static_cast<long double>(B) / 2 / A);
+  // Single precision holds the constants exactly.
+  const float four = 4;
+  const float two = 2;
+  double D = StoreReal(Extended(B) * B - Extended(four) * A * C);
+  double S = StoreReal(SquareRoot(Abs(Extended(D))));
+  double Q = StoreReal(Extended(S) / two / A);
+  double R = StoreReal(-Extended(B) / two / A);
   if (D < 0) {
     WriteText(Output, "x1= ");
     WriteFixed(Output, R, 5, 2);
@@ -47,11 +48,11 @@ void PrintRoots(double A, double B, double C) {
     CheckIO();
   } else {
     WriteText(Output, "x1= ");
-    WriteFixed(Output, static_cast<long double>(R) + Q, 5, 2);
+    WriteFixed(Output, Extended(R) + Q, 5, 2);
     EndLine(Output);
     CheckIO();
     WriteText(Output, "x2= ");
-    WriteFixed(Output, static_cast<long double>(R) - Q, 5, 2);
+    WriteFixed(Output, Extended(R) - Q, 5, 2);
     EndLine(Output);
     CheckIO();
   }

@@ -5,35 +5,38 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/console_stream.h"
-#include "console/floating_point.h"
-#include "console/integer_arithmetic.h"
-#include "console/memory.h"
-#include "console/runtime.h"
-#include "console/text.h"
+#include "console.h"
+#include "memory.h"
+#include "runtime.h"
 
 using namespace console;
 
 namespace {
 
 // Values the optimiser cannot see through.
-volatile long double hugeValue = 1e300L;
-volatile long double extendedHuge = 1e4000L;
-volatile long double minusOne = -1.0L;
-volatile long double zero = 0.0L;
-volatile long double tiny = 1e-4000L;
+volatile double hugeValue = 1e300;
+volatile double minusOne = -1.0;
+volatile double zero = 0.0;
+// 2^13000 and 2^-13000: beyond the double's range, well within the
+// extended one.
+volatile uint16_t extendedHugeExponent = 16383 + 13000;
+volatile uint16_t tinyExponent = 16383 - 13000;
 volatile double denormal = 5e-324;
 volatile int integerZero = 0;
 volatile uintptr_t lowAddress = 0x10;
 volatile double sink;
 
-void LoadControlWord(uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+Extended Huge() { return hugeValue; }
+Extended MinusOne() { return minusOne; }
+Extended Zero() { return zero; }
+Extended ExtendedHuge() { return Extended::FromBits({0x8000000000000000u, extendedHugeExponent}); }
+Extended Tiny() { return Extended::FromBits({0x8000000000000000u, tinyExponent}); }
 
-[[gnu::noinline]] void StoreBeyondDouble() { sink = StoreReal(hugeValue * hugeValue); }
-[[gnu::noinline]] void ProductBeyondExtended() { sink = StoreReal(extendedHuge * extendedHuge); }
-[[gnu::noinline]] void SquareRootOfMinusOne() { sink = StoreReal(SquareRoot(minusOne)); }
-[[gnu::noinline]] void DivideByZero() { sink = StoreReal(1.0L / zero); }
-[[gnu::noinline]] void ZeroByZero() { sink = StoreReal(zero / zero); }
+[[gnu::noinline]] void StoreBeyondDouble() { sink = StoreReal(Huge() * Huge()); }
+[[gnu::noinline]] void ProductBeyondExtended() { sink = StoreReal(ExtendedHuge() * ExtendedHuge()); }
+[[gnu::noinline]] void SquareRootOfMinusOne() { sink = StoreReal(SquareRoot(MinusOne())); }
+[[gnu::noinline]] void DivideByZero() { sink = StoreReal(Extended(1) / Zero()); }
+[[gnu::noinline]] void ZeroByZero() { sink = StoreReal(Zero() / Zero()); }
 // The division is meant to reach the processor, also in a build whose
 // sanitizer would otherwise stop it first.
 [[gnu::noinline, gnu::no_sanitize("integer-divide-by-zero")]] void HardwareIntegerDivide() {
@@ -61,16 +64,16 @@ volatile bool recurseForever = true;
   asm volatile("fld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfwait");
 }
 [[gnu::noinline]] void Underflow() {
-  LoadControlWord(ControlWord() & ~0x10);
-  sink = StoreReal(tiny * tiny);
+  LoadControlWord(ControlWordInForce() & ~kUnderflow);
+  sink = StoreReal(Tiny() * Tiny());
 }
 [[gnu::noinline]] void DenormalOperand() {
-  LoadControlWord(ControlWord() & ~0x02);
-  sink = StoreReal(denormal * 2.0L);
+  LoadControlWord(ControlWordInForce() & ~kDenormalOperand);
+  sink = StoreReal(Extended(denormal) * Extended(2));
 }
 [[gnu::noinline]] void Inexact() {
-  LoadControlWord(ControlWord() & ~0x20);
-  sink = StoreReal(1.0L / (3.0L + zero));
+  LoadControlWord(ControlWordInForce() & ~kInexact);
+  sink = StoreReal(Extended(1) / (Extended(3) + Zero()));
 }
 [[gnu::noinline]] void OutOfMemory() { sink = static_cast<double>(reinterpret_cast<uintptr_t>(GetMemory(SIZE_MAX / 4))); }
 [[gnu::noinline]] void ReleaseForeignBlock() {
@@ -87,20 +90,18 @@ volatile bool recurseForever = true;
 }
 [[gnu::noinline]] void PlainRuntimeError() {
   WriteText(Output, "pending");
-  RuntimeErrorLine(204, 0x401A2B);
+  EndWithRuntimeError(204, 0x401A2B);
 }
 // The control word after start-up (the processor reads its reserved bit 6
 // back as one, so 0x1332 shows as 0x1372), and a product formed in extended
 // precision beside the same product stored into a double.
 [[gnu::noinline]] void ShowSettings() {
-  uint16_t word;
-  asm volatile("fnstcw %0" : "=m"(word));
-  WriteInteger(Output, word);
+  WriteInteger(Output, ControlWordInForce());
   EndLine(Output);
   CheckIO();
   volatile double small = 1e-200;
-  WriteReal(Output, static_cast<long double>(small) * small);
-  WriteReal(Output, StoreReal(static_cast<long double>(small) * small));
+  WriteReal(Output, Extended(small) * small);
+  WriteReal(Output, StoreReal(Extended(small) * small));
   EndLine(Output);
   CheckIO();
 }

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "allocation_counter.h"
-#include "console/console_stream.h"
-#include "console/number_text.h"
-#include "console/platform.h"
+#include "console_stream.h"
+#include "extended_literals.h"
+#include "number_text.h"
+#include "platform.h"
+#include "stream_control.h"
 
 extern char** environ;
 
@@ -48,21 +50,22 @@ TEST(Allocations, CounterSeesBlocks) {
 }
 
 TEST(Allocations, NumberTextsTakeNoMemory) {
-  const long double values[] = {0.0L, -0.0L, 1.0L, -3.0L, 0.015, 9.999L, 12.345L, 1e-300L,
-                                1e300L, 123456789.125L, 3.0L / 7.0L, 1e4000L,
-                                __builtin_infl(), -__builtin_infl(), __builtin_nanl("")};
+  const Extended values[] = {0.0, -0.0, 1.0, -3.0, 0.015, 9.999, 12.345, 1e-300,
+                             1e300, 123456789.125, Extended(3) / Extended(7),
+                             console_test::ExtendedFromHex("0x1p13000"), console_test::ExtendedFromHex("inf"),
+                             console_test::ExtendedFromHex("-inf"), console_test::ExtendedFromHex("nan")};
   const char* realTokens[] = {"1", "-3", "0.5", "2.5E+03", "1e-5120", "1e99999999999",
                               "12345678901234567890123456789", "1,5", ""};
   const char* integerTokens[] = {"0", "-2147483648", "$FFFFFFFF", "0x1F", "2147483648", "x"};
   int64_t written = 0;
   AllocationCounts counts;
   StartCounting(counts);
-  for (long double value : values) {
+  for (const Extended& value : values) {
     written += FixedText(value, 5, 2).length + FixedText(value, 6, 3).length;
     written += FixedText(value, 300, 216).length + RealText(value).length;
   }
   written += IntegerText(-2147483647 - 1).length + IntegerText(0).length;
-  long double real;
+  Extended real;
   int32_t integer;
   int accepted = 0;
   for (const char* token : realTokens) accepted += ParseReal(token, real);
@@ -107,29 +110,22 @@ platform::Handle QuietStandardHandle(platform::StandardHandleKind kind) {
 
 class QuietSystemScope {
  public:
-  QuietSystemScope(const std::string& input, platform::HandleType outputType)
-      : saved_(platform::Calls()) {
+  QuietSystemScope(const std::string& input, platform::HandleType outputType) {
     quiet = QuietSystem{};
     quiet.input = input.data();
     quiet.inputLength = input.size();
     quiet.outputType = outputType;
-    platform::SystemCalls calls = saved_;
+    platform::SystemCalls& calls = platform::Calls();
     calls.read = QuietRead;
     calls.write = QuietWrite;
     calls.typeOfHandle = QuietTypeOfHandle;
     calls.standardHandle = QuietStandardHandle;
-    platform::Calls() = calls;
-    MarkStreamsClosed();
-    RecordIOError(0);
+    ResetStreams();
   }
   ~QuietSystemScope() {
-    MarkStreamsClosed();
-    RecordIOError(0);
-    platform::Calls() = saved_;
+    ResetStreams();
+    platform::RestoreSystemCalls();
   }
-
- private:
-  platform::SystemCalls saved_;
 };
 
 // The statements of one pass of an equation dialogue: prompts, three reals
@@ -138,13 +134,13 @@ int32_t EquationPass() {
   WriteText(Output, "zadej A: ");
   FlushOutput(Output);
   CheckIO();
-  long double A = ReadReal(Input);
+  Extended A = ReadReal(Input);
   SkipLine(Input);
   CheckIO();
   WriteText(Output, "zadej B: ");
   FlushOutput(Output);
   CheckIO();
-  long double B = ReadReal(Input);
+  Extended B = ReadReal(Input);
   SkipLine(Input);
   CheckIO();
   WriteFixed(Output, A, 5, 2);

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <string>
 
-#include "console/console_stream.h"
-#include "console/failures.h"
+#include "console_stream.h"
+#include "extended_literals.h"
+#include "failures.h"
 #include "fake_console.h"
+#include "stream_control.h"
 
 namespace console {
 namespace {
@@ -47,10 +49,11 @@ TEST(ReadReal, CutsAt64Characters) {
   FakeConsole console;
   console.input = "1" + std::string(70, '0') + "\n";
   FakeConsoleScope scope(console);
-  // Gathered digit by digit, so only about 1e63 (and not 1e70).
-  long double value = ReadReal(Input);
-  EXPECT_LT(std::fabs(value / 1e63L - 1), 1e-17L);
-  EXPECT_EQ(ReadReal(Input), 0.0L);  // the seven zeros left over
+  // Only 1 and the first 63 zeros are gathered: 10^63 as 63 rounded
+  // multiplications by 10 make it, one unit above the nearest value.
+  EXPECT_EQ(console_test::Described(ReadReal(Input)),
+            console_test::Described(console_test::ExtendedFromHex("0x9b934c3b330c8578p+146")));
+  EXPECT_EQ(console_test::Described(ReadReal(Input)), console_test::Described(0.0));  // the seven zeros left over
   EXPECT_EQ(PendingIOError(), 0);
 }
 
@@ -70,7 +73,7 @@ TEST(ReadReal, EndOfInputIsNoError) {
   FakeConsole console;
   console.input = "  \n";
   FakeConsoleScope scope(console);
-  EXPECT_EQ(ReadReal(Input), 0.0L);
+  EXPECT_EQ(console_test::Described(ReadReal(Input)), console_test::Described(0.0));
   EXPECT_EQ(ReadInteger(Input), 0);
   EXPECT_EQ(ReadString(Input).Length(), 0u);
   EXPECT_EQ(PendingIOError(), 0);
@@ -141,7 +144,7 @@ TEST(Write, ConsolePushesEveryStatementInOneWrite) {
   WriteText(Output, "zadej A: ");
   FlushOutput(Output);
   WriteText(Output, "x=");
-  WriteFixed(Output, 1.0L, 6, 3);
+  WriteFixed(Output, 1.0, 6, 3);
   WriteText(Output, " y=");
   WriteInteger(Output, -7);
   WriteChar(Output, ')');
@@ -175,9 +178,9 @@ TEST(Write, PipeGetsPiecesOf128Bytes) {
 TEST(Write, FieldWiderThanTheNumberIsFilled) {
   FakeConsole console;
   FakeConsoleScope scope(console);
-  WriteFixed(Output, 2.5L, 1, 2);      // too narrow: nothing cut
-  WriteFixed(Output, -1.5L, 200, 1);   // 196 blanks in front
-  WriteReal(Output, -1.5L);
+  WriteFixed(Output, 2.5, 1, 2);      // too narrow: nothing cut
+  WriteFixed(Output, -1.5, 200, 1);   // 196 blanks in front
+  WriteReal(Output, -1.5);
   PushOutput();
   EXPECT_EQ(console.Written(), "2.50" + std::string(196, ' ') + "-1.5-1.50000000000000E+0000");
 }
@@ -217,6 +220,8 @@ TEST(Write, MissingOrUnknownOutputRecords105AndRetries) {
     EXPECT_EQ(PendingIOError(), 0);
     WriteText(Output, "gone");
     EXPECT_EQ(PendingIOError(), 105);
+    // A handle whose type cannot be told is closed; a missing one is not.
+    EXPECT_EQ(console.closed.size(), missing ? 0u : 1u);
     RecordIOError(0);
     console.outputMissing = false;
     console.outputType = platform::HandleType::FileOrPipe;

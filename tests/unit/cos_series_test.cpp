@@ -1,35 +1,45 @@
+// The series of cosseries, against the values of an exact model of its
+// steps: tests/models/cos_series_model.py rounds every extended operation
+// to 64 bits and every store to 53, in exact rational arithmetic, and
+// printed the sums below with `--table`.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
-#include "cosseries/cos_series.h"
+#include "cos_series.h"
 
 namespace {
 
-TEST(CosSeries, TermsSummed) {
+TEST(CosSeries, SumsOfTheModel) {
   const struct {
     double x;
-    int32_t terms;
-    double sum;  // the exact double, from a model of the extended steps
+    double sum;
   } cases[] = {
-      {0, 1, 1.0}, {0.5, 4, 0.8775825621589781}, {1, 6, 0.5403023058795627},
-      {2, 8, -0.41614683650662493}, {-2, 8, -0.41614683650662493},
-      {10, 20, -0.8390715284007371}, {40, 61, 0.3797692274598169},
+      {0, 1.0},
+      {0.5, 0.8775825621589781},
+      {1, 0.5403023058795627},
+      {2, -0.41614683650662493},
+      {-2, -0.41614683650662493},
+      {10, -0.8390715284007371},
+      // The terms grow to about 1e16 and cancel: every rounding counts.
+      {40, 0.3797692274598169},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x);
-    int32_t terms = 0;
-    double sum = CosSeries(c.x, &terms);
-    EXPECT_EQ(terms, c.terms);
-    EXPECT_EQ(sum, c.sum);
+    EXPECT_EQ(CosSeries(c.x), c.sum);
   }
 }
 
-TEST(CosSeries, ThresholdIsTheExtendedNearestToOneTenMillionth) {
-  // 1/10^7 is one correctly rounded extended division, done at run time.
-  volatile long double tenMillion = 10000000.0L;
-  EXPECT_EQ(1e-7L, 1.0L / tenMillion);
-  EXPECT_NE(1e-7L, static_cast<long double>(1e-7));
+// The loop ends when a term falls below the extended value nearest to
+// 1e-7, which lies above the double nearest to 1e-7. For the x below, found
+// by `cos_series_model.py --threshold`, the third term is that double,
+// negated: below the extended threshold, so the series stops after it.
+// Compared with the double itself it would take a fourth term, and the sum
+// would be 0.979271174322285.
+TEST(CosSeries, StopsAtTheExtendedThreshold) {
+  EXPECT_EQ(CosSeries(0.20396489026555056), 0.9792711742479964);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "stream_control.h"
+
 namespace console::testing {
 
 namespace {
@@ -32,6 +34,8 @@ int FakeRead(platform::Handle, char* buffer, int size, int& count) {
   return 0;
 }
 
+void FakeCloseHandle(platform::Handle handle) { current->closed.push_back(handle); }
+
 int FakeWrite(platform::Handle, const char* buffer, int size) {
   if (current->writeError != 0) return current->writeError;
   current->writes.emplace_back(buffer, static_cast<size_t>(size));
@@ -46,17 +50,20 @@ std::string FakeConsole::Written() const {
   return all;
 }
 
-FakeConsoleScope::FakeConsoleScope(FakeConsole& console) : saved_(platform::Calls()) {
+FakeConsoleScope::FakeConsoleScope(FakeConsole& console) {
   current = &console;
-  platform::Calls() = {FakeRead, FakeWrite, FakeTypeOfHandle, FakeStandardHandle, saved_.exitProcess};
-  MarkStreamsClosed();
-  RecordIOError(0);
+  platform::SystemCalls& calls = platform::Calls();
+  calls.standardHandle = FakeStandardHandle;
+  calls.typeOfHandle = FakeTypeOfHandle;
+  calls.closeHandle = FakeCloseHandle;
+  calls.read = FakeRead;
+  calls.write = FakeWrite;
+  ResetStreams();
 }
 
 FakeConsoleScope::~FakeConsoleScope() {
-  MarkStreamsClosed();
-  RecordIOError(0);
-  platform::Calls() = saved_;
+  ResetStreams();
+  platform::RestoreSystemCalls();
   current = nullptr;
 }
 

@@ -6,23 +6,26 @@
 #include <limits>
 #include <string>
 
-#include "console/number_text.h"
-#include "tests/unit/x87_control.h"
+#include "arithmetic_faults.h"
+#include "extended_literals.h"
+#include "number_text.h"
 
 namespace {
 
+using console::Extended;
 using console::FixedText;
+using console_test::ExtendedFromHex;
 
 std::string Spelled(const console::NumberText& text) {
   return std::string(static_cast<size_t>(text.padding), ' ') + std::string(text.Chars());
 }
 
-constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
-const long double kNan = std::numeric_limits<long double>::quiet_NaN();
+const Extended kInfinity = ExtendedFromHex("inf");
+const Extended kNan = ExtendedFromHex("nan");
 
 // Decimal values are doubles (the double nearest the decimal), widened.
 struct ProgramFieldsCase {
-  long double x;
+  Extended x;
   const char* five_two;   // FixedText(x, 5, 2), as rootcalc writes
   const char* six_three;  // FixedText(x, 6, 3), as cosseries writes
 };
@@ -77,29 +80,29 @@ const ProgramFieldsCase kProgramFieldsCases[] = {
     {std::nextafter(std::ldexp(1.0, 120), 0.0), "1329227995784915725000000000000000000.00",
      "1329227995784915725000000000000000000.000"},
     // The extended value below 2^120, which no double can hold.
-    {std::ldexp(1.0L, 120) - std::ldexp(1.0L, 56), "1329227995784915873000000000000000000.00",
+    {ExtendedFromHex("0xffffffffffffffffp+56"), "1329227995784915873000000000000000000.00",
      "1329227995784915873000000000000000000.000"},
-    {-std::numeric_limits<long double>::denorm_min(), "-0.00", "-0.000"},
-    {std::numeric_limits<long double>::max(), " 1.2E+4932", " 1.2E+4932"},
+    {-console_test::SmallestSubnormalExtended(), "-0.00", "-0.000"},
+    {console_test::LargestExtended(), " 1.2E+4932", " 1.2E+4932"},
 };
 
 TEST(FixedText, ProgramFields) {
   for (const ProgramFieldsCase& c : kProgramFieldsCases) {
-    SCOPED_TRACE(testing::Message() << "x = " << c.x);
+    SCOPED_TRACE("x = " + console_test::Described(c.x));
     EXPECT_EQ(Spelled(FixedText(c.x, 5, 2)), c.five_two);
     EXPECT_EQ(Spelled(FixedText(c.x, 6, 3)), c.six_three);
   }
 }
 
 struct FieldCase {
-  long double x;
+  Extended x;
   int32_t width;
   int32_t decimals;
   std::string text;
 };
 
 TEST(FixedText, OtherFields) {
-  const long double below_ten = std::nextafter(10.0, 0.0);  // 9.99999999999999822...
+  const double below_ten = std::nextafter(10.0, 0.0);  // 9.99999999999999822...
   const FieldCase cases[] = {
       {0.5, 5, 0, "    1"},  // no point without decimals
       {1.5, 5, 0, "    2"},
@@ -119,8 +122,8 @@ TEST(FixedText, OtherFields) {
       {below_ten, 0, 17, "9.99999999999999822"},
       {below_ten, 0, 20, "9.99999999999999822000"},
       // 10 - 2^-60 reaches 10^18 when multiplied by 10^17: the lead digit.
-      {10.0L - std::ldexp(1.0L, -60), 0, 20, "10.00000000000000000000"},
-      {10.0L - std::ldexp(1.0L, -60), 0, 16, "10.0000000000000000"},
+      {ExtendedFromHex("0x9.fffffffffffffffp+0"), 0, 20, "10.00000000000000000000"},
+      {ExtendedFromHex("0x9.fffffffffffffffp+0"), 0, 16, "10.0000000000000000"},
       {15.999, 0, 2, "16.00"},
       // The scientific form for 2^120 whatever the count of decimals.
       {std::ldexp(1.0, 120), 0, 300, " 1.3E+0036"},
@@ -138,10 +141,10 @@ TEST(FixedText, OtherFields) {
       // Extreme widths: no overflow in the count of blanks.
       {1.5, INT32_MIN, 1, "1.5"},
       {1.5, INT32_MIN, -1, " 1.5E+0000"},
-      {std::ldexp(-1.0L, -16400), 0, -1, "-1.3E-4937"},  // subnormal extended
+      {ExtendedFromHex("-0x1p-16400"), 0, -1, "-1.3E-4937"},  // subnormal extended
   };
   for (const FieldCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "FixedText(" << c.x << ", " << c.width << ", "
+    SCOPED_TRACE(testing::Message() << "FixedText(" << console_test::Described(c.x) << ", " << c.width << ", "
                                     << c.decimals << ")");
     EXPECT_EQ(Spelled(FixedText(c.x, c.width, c.decimals)), c.text);
   }
@@ -165,35 +168,33 @@ TEST(FixedText, LongestTextFitsItsBuffer) {
 // or an overflow would fault. None of these inputs may cause one, whatever
 // the field.
 TEST(FixedText, AwkwardValuesRaiseNoFault) {
-  const long double values[] = {
-      0.0L,
-      -0.0L,
-      std::numeric_limits<long double>::denorm_min(),
-      -std::numeric_limits<long double>::denorm_min(),
-      std::ldexp(1.0L, -16400),
-      std::numeric_limits<long double>::min(),
-      std::numeric_limits<long double>::max(),
-      -std::numeric_limits<long double>::max(),
+  const Extended values[] = {
+      0.0,
+      -0.0,
+      console_test::SmallestSubnormalExtended(),
+      -console_test::SmallestSubnormalExtended(),
+      ExtendedFromHex("0x1p-16400"),
+      console_test::SmallestNormalExtended(),
+      console_test::LargestExtended(),
+      -console_test::LargestExtended(),
       kInfinity,
       -kInfinity,
       kNan,
       -kNan,
       std::numeric_limits<double>::max(),
       std::numeric_limits<double>::denorm_min(),
-      std::nextafter(10.0L, 0.0L),
-      std::ldexp(1.0L, 120),
+      ExtendedFromHex("0x9.fffffffffffffffp+0"),  // the extended value below 10
+      std::ldexp(1.0, 120),
   };
   const int32_t fields[][2] = {{5, 2}, {6, 3}, {0, 216}, {0, 300}, {23, -1}, {0, -1}, {40, -5}};
-  uint16_t status = 0;
-  {
-    console_test::ScopedControlWord program_settings(console_test::kProgramControlWord);
-    for (long double x : values) {
+  for (const Extended& x : values) {
+    SCOPED_TRACE(console_test::Described(x));
+    const auto fault = console_test::FaultOf([&] {
       for (const auto& field : fields) FixedText(x, field[0], field[1]);
       console::RealText(x);
-    }
-    status = console_test::StatusWord();
+    });
+    EXPECT_FALSE(fault.has_value());
   }
-  EXPECT_EQ(status & console_test::kFaultFlags, 0) << "x87 status word " << std::hex << status;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/number_text.h"
+#include "number_text.h"
 
 namespace {
 

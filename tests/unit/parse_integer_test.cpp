@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/number_text.h"
+#include "number_text.h"
 
 namespace {
 

@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "console/power_of_ten.h"
-#include "tests/unit/x87_control.h"
+#include "extended_literals.h"
+#include "power_of_ten.h"
 
 namespace {
 
+using console::Extended;
+using console::ExtendedBits;
 using console::ScaleByPowerOfTen;
-using console_test::Bits;
+using console_test::Described;
+using console_test::ExtendedFromHex;
 
 // A non-negative whole number of any size, 32 bits per limb, lowest first.
 using BigNumber = std::vector<uint32_t>;
@@ -56,11 +59,9 @@ BigNumber TwiceAndOne(uint64_t m) {
 // entry written m × 2^q (m the 64-bit significand), 10^power lies strictly
 // within half a unit of m, between (2m - 1) × 2^(q-1) and (2m + 1) × 2^(q-1).
 // A power of ten is never exactly halfway: 5^power is odd.
-bool IsNearestPowerOfTen(long double entry, int32_t power) {
-  uint64_t m;
-  uint16_t exponent_field;
-  std::memcpy(&m, &entry, 8);
-  std::memcpy(&exponent_field, reinterpret_cast<const unsigned char*>(&entry) + 8, 2);
+bool IsNearestPowerOfTen(const ExtendedBits& entry, int32_t power) {
+  const uint64_t m = entry.significand;
+  const uint16_t exponent_field = entry.signAndExponent;
   if (exponent_field == 0 || exponent_field >= 0x7fff || (m >> 63) == 0) return false;
   const int32_t half_unit_exponent = exponent_field - 16383 - 63 - 1;
 
@@ -91,50 +92,50 @@ TEST(PowerOfTen, EveryTableEntryIsTheNearestExtendedValue) {
 
 TEST(PowerOfTen, CheckRefusesANeighbour) {
   // The check itself must be able to fail: one unit off is not the nearest.
-  const long double exact = console::kPowersOfTen[27];
-  const long double rounded = console::kPowersOfTen[28];
-  EXPECT_FALSE(IsNearestPowerOfTen(std::nextafter(exact, 0.0L), 27));
-  EXPECT_FALSE(IsNearestPowerOfTen(std::nextafter(rounded, 1e30L), 28));
+  const ExtendedBits exact = console::kPowersOfTen[27];
+  const ExtendedBits rounded = console::kPowersOfTen[28];
+  EXPECT_FALSE(IsNearestPowerOfTen({exact.significand - 1, exact.signAndExponent}, 27));
+  EXPECT_FALSE(IsNearestPowerOfTen({rounded.significand + 1, rounded.signAndExponent}, 28));
   EXPECT_FALSE(IsNearestPowerOfTen(rounded, 27));
 }
 
 
 struct ScaleCase {
-  long double v;
+  Extended v;
   int32_t k;
-  long double product;
+  Extended product;
 };
 
 TEST(PowerOfTen, ScaleByPowerOfTen) {
-  constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
+  const Extended kInfinity = ExtendedFromHex("inf");
   const ScaleCase cases[] = {
-      {-3.5L, 0, -3.5L},
-      {1.0L, 27, 1e27L},  // the largest exact power
-      {1.0L, 28, 1e28L},
-      {1.0L, -1, 0.1L},
-      {1.0L, 4932, 1e4932L},
+      {-3.5, 0, -3.5},
+      {1.0, 27, ExtendedFromHex("0xcecb8f27f4200f3ap+26")},  // the largest exact power
+      {1.0, 28, ExtendedFromHex("0x813f3978f8940984p+30")},
+      {1.0, -1, ExtendedFromHex("0xcccccccccccccccdp-67")},
+      {1.0, 4932, ExtendedFromHex("0xd72cb2a95c7ef6cdp+16320")},
       // The factors are applied smallest first, each product rounded:
       // 1 / 10^24 / 10^64 / 10^512. The value nearest 10^-600 ends in ...d34,
       // and the largest factor first would give yet another last bit.
-      {1.0L, -600, 0x1.cb40954c56aa7d36p-1994L},
-      {1.0L, 600, 0x1.1d672e2852fdf64ep+1993L},  // nearest: ...f650
-      {7.0L, 2345, 0x1.a83d7c006dc99e3cp+7792L},  // nearest: ...9e3a
-      {3.0L, -4900, 0x1.198f4f0218713e2ep-16276L},  // nearest: ...3e2c
-      {1.0L, -4950, 0x3p-16445L},  // into the subnormal range, quietly
+      {1.0, -600, ExtendedFromHex("0x1.cb40954c56aa7d36p-1994")},
+      {1.0, 600, ExtendedFromHex("0x1.1d672e2852fdf64ep+1993")},  // nearest: ...f650
+      {7.0, 2345, ExtendedFromHex("0x1.a83d7c006dc99e3cp+7792")},  // nearest: ...9e3a
+      {3.0, -4900, ExtendedFromHex("0x1.198f4f0218713e2ep-16276")},  // nearest: ...3e2c
+      {1.0, -4950, ExtendedFromHex("0x3p-16445")},  // into the subnormal range, quietly
       // At and beyond the limits no arithmetic is done.
-      {3.0L, 5120, kInfinity},
-      {-3.0L, 5120, kInfinity},  // +infinity whatever the sign
-      {0.0L, 6000, 0.0L},
-      {-0.0L, 5120, -0.0L},  // a zero stays itself
-      {5.0L, -5120, 0.0L},
-      {-5.0L, -5120, 0.0L},  // +0 whatever the sign
-      {kInfinity, -5120, 0.0L},
-      {1.0L, INT32_MAX, kInfinity},
-      {1.0L, INT32_MIN, 0.0L},  // |k| is never formed here
+      {3.0, 5120, kInfinity},
+      {-3.0, 5120, kInfinity},  // +infinity whatever the sign
+      {0.0, 6000, 0.0},
+      {-0.0, 5120, -0.0},  // a zero stays itself
+      {5.0, -5120, 0.0},
+      {-5.0, -5120, 0.0},  // +0 whatever the sign
+      {kInfinity, -5120, 0.0},
+      {1.0, INT32_MAX, kInfinity},
+      {1.0, INT32_MIN, 0.0},  // |k| is never formed here
   };
   for (const ScaleCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.v << " x 10^" << c.k);
-    EXPECT_EQ(Bits(ScaleByPowerOfTen(c.v, c.k)), Bits(c.product));
+    SCOPED_TRACE(Described(c.v) + " x 10^" + std::to_string(c.k));
+    EXPECT_EQ(Described(ScaleByPowerOfTen(c.v, c.k)), Described(c.product));
   }
 }
 

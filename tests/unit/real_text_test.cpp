@@ -5,16 +5,20 @@
 #include <limits>
 #include <string>
 
-#include "console/number_text.h"
+#include "extended_literals.h"
+#include "number_text.h"
 
 namespace {
+
+using console::Extended;
+using console_test::ExtendedFromHex;
 
 std::string Spelled(const console::NumberText& text) {
   return std::string(static_cast<size_t>(text.padding), ' ') + std::string(text.Chars());
 }
 
 struct RealCase {
-  long double x;
+  Extended x;
   std::string text;
 };
 
@@ -37,23 +41,23 @@ TEST(RealText, Cases) {
       {123456789.12345679, " 1.23456789123457E+0008"},
       {1.7976931348623157e308, " 1.79769313486232E+0308"},  // largest double
       {5e-324, " 4.94065645841247E-0324"},                  // smallest double
-      {std::numeric_limits<long double>::infinity(), std::string(19, ' ') + "+Inf"},
-      {std::numeric_limits<long double>::quiet_NaN(), std::string(20, ' ') + "Nan"},
+      {ExtendedFromHex("inf"), std::string(19, ' ') + "+Inf"},
+      {ExtendedFromHex("nan"), std::string(20, ' ') + "Nan"},
       // Traps of our own.
-      {-std::numeric_limits<long double>::infinity(), std::string(19, ' ') + "-Inf"},
-      {-std::numeric_limits<long double>::quiet_NaN(), std::string(20, ' ') + "Nan"},
+      {-ExtendedFromHex("inf"), std::string(19, ' ') + "-Inf"},
+      {-ExtendedFromHex("nan"), std::string(20, ' ') + "Nan"},
       // Rounding the 15th digit carries into a new digit and the exponent.
       {999999.9999999995, " 1.00000000000000E+0006"},
       {9.999999999999995, " 9.99999999999999E+0000"},  // 9.99999999999999467: no carry
       // Subnormal, smallest normal and largest extended values, whose
       // scaling needs all three tables and more than one round.
-      {std::ldexp(1.0L, -16400), " 1.28254056667789E-4937"},
-      {-std::numeric_limits<long double>::denorm_min(), "-3.64519953188247E-4951"},
-      {std::numeric_limits<long double>::min(), " 3.36210314311209E-4932"},
-      {std::numeric_limits<long double>::max(), " 1.18973149535723E+4932"},
+      {ExtendedFromHex("0x1p-16400"), " 1.28254056667789E-4937"},
+      {-console_test::SmallestSubnormalExtended(), "-3.64519953188247E-4951"},
+      {console_test::SmallestNormalExtended(), " 3.36210314311209E-4932"},
+      {console_test::LargestExtended(), " 1.18973149535723E+4932"},
   };
   for (const RealCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "x = " << c.x);
+    SCOPED_TRACE("x = " + console_test::Described(c.x));
     const console::NumberText text = console::RealText(c.x);
     EXPECT_EQ(Spelled(text), c.text);
   }

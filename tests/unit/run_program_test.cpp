@@ -3,20 +3,26 @@
 // process.
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <string>
 
-#include "console/console_stream.h"
-#include "console/runtime.h"
+#include "console.h"
+#include "extended.h"
 #include "fake_console.h"
+#include "platform.h"
+#include "stream_control.h"
 
 namespace console {
 namespace {
 
 struct ProgramEnded {
   int code;
+  bool exceptionInFlight;
 };
 
-void ThrowProgramEnded(int code) { throw ProgramEnded{code}; }
+void ThrowProgramEnded(int code) {
+  throw ProgramEnded{code, std::current_exception() != nullptr || std::uncaught_exceptions() != 0};
+}
 
 void RefusesANumber() {
   WriteText(Output, "zadej M:");
@@ -30,16 +36,9 @@ void WritesOneLine() {
   CheckIO();
 }
 
-int RunToTheEnd(void (*dialogue)()) {
-  int code = -1;
-  try {
-    RunProgram(dialogue);
-  } catch (const ProgramEnded& end) {
-    code = end.code;
-  }
-  // The run left the programs' control word loaded.
-  asm volatile("fninit");
-  return code;
+void DividesByZero() {
+  WriteText(Output, "zadej N:");
+  IntegerRemainder(7, 0);
 }
 
 TEST(RunProgram, EveryRunInOneProcessStartsAfresh) {
@@ -49,23 +48,33 @@ TEST(RunProgram, EveryRunInOneProcessStartsAfresh) {
   const struct {
     void (*dialogue)();
     int exitCode;
-    const char* startsWith;
+    const char* output;
+    const char* report;  // the start of the report, after the output
   } runs[] = {
-      {RefusesANumber, 1, "zadej M:Exception EInOutError in module "},
+      {RefusesANumber, 1, "zadej M:", "Exception EInOutError in module "},
       // A second failure is reported like the first: the run time no
       // longer takes it for a failure while reporting one.
-      {RefusesANumber, 1, "zadej M:Exception EInOutError in module "},
-      {WritesOneLine, 0, "hotovo\r\n"},
-      {RefusesANumber, 1, "zadej M:Exception EInOutError in module "},
+      {RefusesANumber, 1, "zadej M:", "Exception EInOutError in module "},
+      {WritesOneLine, 0, "hotovo\r\n", ""},
+      // An arithmetic fault found by a test travels the same way.
+      {DividesByZero, 1, "zadej N:", "Exception EDivByZero in module "},
+      {RefusesANumber, 1, "zadej M:", "Exception EInOutError in module "},
   };
+  const uint16_t saved = ControlWordInForce();
   for (const auto& run : runs) {
     console.writes.clear();
-    EXPECT_EQ(RunToTheEnd(run.dialogue), run.exitCode);
-    const std::string written = console.Written();
-    EXPECT_EQ(written.rfind(run.startsWith, 0), 0u) << written;
-    if (run.exitCode == 1) {
-      EXPECT_NE(written.find("\r\nInvalid numeric input.\r\n\r\n"), std::string::npos) << written;
+    ProgramEnded end{-1, false};
+    try {
+      RunProgram(run.dialogue);
+    } catch (const ProgramEnded& ended) {
+      end = ended;
     }
+    ResetUnit(saved);
+    EXPECT_EQ(end.code, run.exitCode);
+    // The failure was reported from outside the catch that took it.
+    EXPECT_FALSE(end.exceptionInFlight);
+    const std::string written = console.Written();
+    EXPECT_EQ(written.rfind(std::string(run.output) + run.report, 0), 0u) << written;
   }
 }
 

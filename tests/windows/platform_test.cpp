@@ -10,10 +10,11 @@
 #include <cstring>
 #include <string>
 
-#include "console/console_stream.h"
-#include "console/floating_point.h"
-#include "console/platform.h"
-#include "console/platform_win32.h"
+#include "console_stream.h"
+#include "platform.h"
+#include "platform_win32.h"
+#include "runtime.h"
+#include "stream_control.h"
 
 using namespace console;
 
@@ -84,18 +85,21 @@ void OutputOfNoFile() {
   } cases[] = {{"an event as standard output", event}, {"no standard output", nullptr}};
   for (const auto& row : cases) {
     SetStdHandle(STD_OUTPUT_HANDLE, row.handle);
-    MarkStreamsClosed();
-    RecordIOError(0);
+    ResetStreams();
     WriteText(Output, "lost");
     int32_t error = PendingIOError();
     RecordIOError(0);
     Expect(error == 105, std::string(row.name) + " gives 105", "got " + std::to_string(error));
-    Expect(Output.mode == ConsoleStream::Mode::Closed, std::string(row.name) + " leaves the stream closed");
+    // The stream stays closed: the next write tries to open it again.
+    WriteText(Output, "lost again");
+    error = PendingIOError();
+    RecordIOError(0);
+    Expect(error == 105, std::string(row.name) + " gives 105 again", "got " + std::to_string(error));
   }
   DWORD flags;
   Expect(!GetHandleInformation(event, &flags), "the event is closed by the stream");
   SetStdHandle(STD_OUTPUT_HANDLE, saved);
-  MarkStreamsClosed();
+  ResetStreams();
 }
 
 void Modules() {
@@ -182,12 +186,11 @@ void MachineClass() {
     RegCloseKey(key);
     fakeType = row.type;
     fakeSubtype = row.subtype;
-    ChooseControlWord();
-    Expect(ControlWord() == row.controlWord, std::string("control word with ") + row.name, Hex(ControlWord()));
+    const uint16_t word = StartUpControlWord();
+    Expect(word == row.controlWord, std::string("control word with ") + row.name, Hex(word));
   }
   RegDeleteKeyA(HKEY_LOCAL_MACHINE, platform::kMachineSettingsKey);
   platform::MachineCalls() = saved;
-  ChooseControlWord();
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+#include "failures.h"
+
+#include <cstring>
+
+#include "number_text.h"
+
+namespace console {
+
+Exception::Exception(std::string_view message) { SetMessage(message); }
+
+void Exception::SetMessage(std::string_view message) {
+  messageLength_ = message.size() < sizeof message_ ? message.size() : sizeof message_ - 1;
+  std::memcpy(message_, message.data(), messageLength_);
+  message_[messageLength_] = '\0';
+}
+
+Exception& Exception::CopyInto(FailureStorage& storage) const { return *new (storage.bytes) Exception(*this); }
+Exception& EExternal::CopyInto(FailureStorage& storage) const { return *new (storage.bytes) EExternal(*this); }
+Exception& EInOutError::CopyInto(FailureStorage& storage) const {
+  return *new (storage.bytes) EInOutError(*this);
+}
+
+size_t HexAddressText(uintptr_t address, char (&text)[17]) {
+  size_t length = 8;
+  while (length < 16 && (address >> (4 * length)) != 0) ++length;
+  for (size_t place = length; place-- > 0;) {
+    text[place] = "0123456789ABCDEF"[address & 0xF];
+    address >>= 4;
+  }
+  text[length] = '\0';
+  return length;
+}
+
+namespace {
+
+// A message put together from pieces, cut at the room a failure has.
+class MessageText {
+ public:
+  MessageText& operator<<(std::string_view piece) {
+    const size_t room = sizeof text_ - 1 - length_;
+    const size_t taken = piece.size() < room ? piece.size() : room;
+    std::memcpy(text_ + length_, piece.data(), taken);
+    length_ += taken;
+    return *this;
+  }
+  MessageText& operator<<(int32_t number) { return *this << IntegerText(number).Chars(); }
+  std::string_view View() const { return {text_, length_}; }
+
+ private:
+  char text_[256];
+  size_t length_ = 0;
+};
+
+std::string_view AddressText(uintptr_t address, char (&text)[17]) { return {text, HexAddressText(address, text)}; }
+
+std::string_view InOutErrorMessage(int32_t code, MessageText& message) {
+  switch (code) {
+    case 2: return "File not found";
+    case 3: return "Invalid filename";
+    case 4: return "Too many open files";
+    case 5: return "File access denied";
+    case 100: return "Read beyond end of file";
+    case 101: return "Disk full";
+    case 106: return "Invalid numeric input";
+  }
+  return (message << "I/O error " << code).View();
+}
+
+template <typename Failure>
+EExternal& Make(FailureStorage& storage, std::string_view message, const platform::FaultRecord& record) {
+  static_assert(sizeof(Failure) <= sizeof storage.bytes);
+  Failure* failure = new (storage.bytes) Failure(message, record);
+  failure->SetAddress(record.address);
+  return *failure;
+}
+
+EExternal& MakeAccessViolation(FailureStorage& storage, const platform::FaultRecord& record) {
+  char instruction[17];
+  char accessed[17];
+  MessageText message;
+  message << "Access violation at address " << AddressText(record.address, instruction);
+  platform::ModuleInfo module;
+  if (platform::ModuleOfAddress(record.address, module)) message << " in module '" << module.name << "'";
+  message << ". " << (record.parameterCount > 0 && record.parameters[0] != 0 ? "Write" : "Read")
+          << " of address " << AddressText(record.parameterCount > 1 ? record.parameters[1] : 0, accessed);
+  return Make<EAccessViolation>(storage, message.View(), record);
+}
+
+// "External exception C000001D": the code in hexadecimal, without leading
+// zeros.
+EExternal& MakeExternalException(FailureStorage& storage, const platform::FaultRecord& record) {
+  char digits[8];
+  size_t count = 0;
+  uint32_t code = record.code;
+  do {
+    digits[count++] = "0123456789ABCDEF"[code & 0xF];
+    code >>= 4;
+  } while (code != 0);
+  char hex[8];
+  for (size_t place = 0; place < count; ++place) hex[place] = digits[count - 1 - place];
+  MessageText message;
+  message << "External exception " << std::string_view(hex, count);
+  return Make<EExternalException>(storage, message.View(), record);
+}
+
+platform::FaultKind KindOf(ArithmeticFault fault) {
+  using platform::FaultKind;
+  switch (fault) {
+    case ArithmeticFault::InvalidOperation: return FaultKind::FloatInvalidOperation;
+    case ArithmeticFault::DenormalOperand: return FaultKind::FloatDenormalOperand;
+    case ArithmeticFault::ZeroDivide: return FaultKind::FloatDivideByZero;
+    case ArithmeticFault::Overflow: return FaultKind::FloatOverflow;
+    case ArithmeticFault::Underflow: return FaultKind::FloatUnderflow;
+    case ArithmeticFault::Inexact: return FaultKind::FloatInexactResult;
+    case ArithmeticFault::IntegerDivideByZero: return FaultKind::IntegerDivideByZero;
+    case ArithmeticFault::IntegerOverflow: return FaultKind::IntegerOverflow;
+  }
+  return FaultKind::Other;
+}
+
+}  // namespace
+
+EInOutError::EInOutError(int32_t code) : Exception(""), errorCode_(code) {
+  MessageText message;
+  SetMessage(InOutErrorMessage(code, message));
+}
+
+EExternal& MapFault(const platform::FaultRecord& record, FailureStorage& storage) {
+  using platform::FaultKind;
+  switch (record.kind) {
+    case FaultKind::IntegerDivideByZero:
+      return Make<EDivByZero>(storage, "Division by zero", record);
+    case FaultKind::IntegerOverflow:
+      return Make<EIntOverflow>(storage, "Integer overflow", record);
+    case FaultKind::ArrayBoundsExceeded:
+      return Make<ERangeError>(storage, "Range check error", record);
+    case FaultKind::FloatInvalidOperation:
+    case FaultKind::FloatStackCheck:
+    case FaultKind::FloatInexactResult:
+      return Make<EInvalidOp>(storage, "Invalid floating point operation", record);
+    case FaultKind::FloatDivideByZero:
+      return Make<EZeroDivide>(storage, "Floating point division by zero", record);
+    case FaultKind::FloatOverflow:
+      return Make<EOverflow>(storage, "Floating point overflow", record);
+    case FaultKind::FloatUnderflow:
+    case FaultKind::FloatDenormalOperand:
+      return Make<EUnderflow>(storage, "Floating point underflow", record);
+    case FaultKind::AccessViolation:
+      return MakeAccessViolation(storage, record);
+    case FaultKind::PrivilegedInstruction:
+      return Make<EPrivilege>(storage, "Privileged instruction", record);
+    case FaultKind::StackOverflow:
+      return Make<EStackOverflow>(storage, "Stack overflow", record);
+    case FaultKind::ConsoleInterrupt:
+      return Make<EControlC>(storage, "Control-C hit", record);
+    case FaultKind::Other:
+      break;
+  }
+  return MakeExternalException(storage, record);
+}
+
+void ThrowArithmeticFault(ArithmeticFault fault, uintptr_t address) {
+  platform::FaultRecord record{};
+  record.kind = KindOf(fault);
+  record.address = address;
+  FailureStorage storage;
+  MapFault(record, storage).Throw();
+}
+
+}  // namespace console

@@ -1,0 +1,36 @@
+// The decimal digits of a scaled value, rounded as the text forms write
+// them.
+#pragma once
+
+#include <cstdint>
+
+#include "extended.h"
+
+namespace console {
+
+// The digits of a scaled value v, 0 <= v < 16: D1 is the units digit of v,
+// D2 the tenths and so on to D18, and the lead digit D0 is 1 when v has two
+// digits before the point. They come from N = v × 10^17 rounded to a whole
+// number, ties to even: D0 is 1 when N >= 10^18, and D1..D18 are the 18
+// digits of N below 10^18. RoundAt then rounds that string half away from
+// zero, so the double nearest 0.015 (0.01499999999999999944...) becomes the
+// digits 0,0,1,5,0,... first and then gives 0.02 at D3.
+class DigitString {
+ public:
+  explicit DigitString(Extended scaled);
+
+  // Rounds at Dn, n >= 0: when D(n+1) is 5 or more, Dn goes up by one, and a
+  // digit that reaches 10 becomes 0 and raises the one to its left, into D0
+  // if need be (9.999 rounded at D3 becomes 10.00). The digits after Dn
+  // become 0. For n >= 18 nothing changes.
+  void RoundAt(int32_t n);
+
+  // Dn; 0 for every n beyond D18.
+  int32_t Digit(int32_t n) const { return n >= 0 && n <= kLastDigit ? digits_[n] : 0; }
+
+ private:
+  static constexpr int32_t kLastDigit = 18;
+  uint8_t digits_[kLastDigit + 1];
+};
+
+}  // namespace console

@@ -1,0 +1,111 @@
+#include "failure_report.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "console_stream.h"
+#include "number_text.h"
+#include "platform.h"
+#include "stream_control.h"
+
+namespace console {
+
+namespace {
+
+// Where no module holds the address, it is shown against the program's own
+// file, as if that started one page lower.
+constexpr uintptr_t kNoModuleOffset = 0x1000;
+
+// A text put together from pieces in a fixed space, cut at its end.
+template <size_t kSize>
+class Composer {
+ public:
+  explicit Composer(char (&text)[kSize]) : text_(text) {}
+  Composer& operator<<(std::string_view piece) {
+    const size_t taken = piece.size() < kSize - 1 - length_ ? piece.size() : kSize - 1 - length_;
+    std::memcpy(text_ + length_, piece.data(), taken);
+    length_ += taken;
+    text_[length_] = '\0';
+    return *this;
+  }
+  size_t Length() const { return length_; }
+
+ private:
+  char (&text_)[kSize];
+  size_t length_ = 0;
+};
+
+void WriteToStandardError(const char* text, size_t length) {
+  const platform::Handle handle = platform::StandardHandle(platform::StandardHandleKind::Error);
+  if (handle == platform::kNoHandle) return;
+  (void)platform::Write(handle, text, static_cast<int>(length));
+}
+
+}  // namespace
+
+size_t ComposeFailureReport(const Exception& failure, char (&text)[kReportSize]) {
+  platform::ModuleInfo module;
+  uintptr_t offset;
+  if (platform::ModuleOfAddress(failure.Address(), module)) {
+    offset = failure.Address() - module.start;
+  } else {
+    module = platform::ProgramModule();
+    offset = failure.Address() - kNoModuleOffset;
+    // An address below that page is shown as the eight digits it wraps to.
+    if (failure.Address() < kNoModuleOffset) offset &= 0xFFFFFFFFu;
+  }
+  char address[17];
+  const std::string_view message = failure.Message();
+  Composer composer(text);
+  composer << "Exception " << failure.ClassName() << " in module " << module.name << " at "
+           << std::string_view(address, HexAddressText(offset, address)) << ".\r\n"
+           << message << (!message.empty() && message.back() != '.' ? "." : "") << "\r\n";
+  return composer.Length();
+}
+
+void WriteFailureReport(const Exception& reported) {
+  // A failed push of the pending output is itself a failure of a console
+  // statement, and it is reported in place of the first one. The failed
+  // push has dropped its bytes, so the second push has nothing to write.
+  FailureStorage pushFailure;
+  const Exception* failure = &reported;
+  for (;;) {
+    try {
+      PushOutput();
+      CheckIO();
+      break;
+    } catch (const EInOutError& failed) {
+      failure = &failed.CopyInto(pushFailure);
+    }
+  }
+  char text[kReportSize];
+  const size_t length = ComposeFailureReport(*failure, text);
+  platform::ConvertToConsoleCharset(text, length);
+  WriteToStandardError(text, length);
+  WriteToStandardError("\r\n", 2);
+}
+
+size_t ComposeRuntimeErrorLine(int number, uintptr_t address, char (&text)[64]) {
+  // The number right-aligned in three places: "Runtime error   2 at ...".
+  const NumberText digits = IntegerText(number);
+  char address_digits[17];
+  Composer composer(text);
+  composer << "Runtime error " << std::string_view("   ", digits.length < 3 ? 3 - digits.length : 0)
+           << digits.Chars() << " at " << std::string_view(address_digits, HexAddressText(address, address_digits));
+  return composer.Length();
+}
+
+void WriteRuntimeErrorLine(int number, uintptr_t address) {
+  char line[64];
+  const size_t length = ComposeRuntimeErrorLine(number, address, line);
+  if (OutputPending()) {
+    PushOutput();
+    RecordIOError(0);
+  }
+  const platform::Handle handle = platform::StandardHandle(platform::StandardHandleKind::Output);
+  if (handle == platform::kNoHandle) return;
+  (void)platform::Write(handle, line, static_cast<int>(length));
+  (void)platform::Write(handle, "\r\n", 2);
+}
+
+}  // namespace console

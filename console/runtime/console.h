@@ -1,0 +1,26 @@
+// The run time as the three programs see it: everything they use, and
+// nothing else.
+//
+//   - Extended, the 80-bit extended reals they compute with, and StoreReal,
+//     SquareRoot, Cosine and Abs (extended.h);
+//   - IntegerRemainder, the one integer operation that can fault
+//     (integer_arithmetic.h);
+//   - the console streams Input and Output with their statements, CheckIO
+//     and Text, the line that ReadString gives (console_stream.h, text.h);
+//   - RunProgram, which starts the run time, runs a dialogue and ends the
+//     program.
+#pragma once
+
+#include "console_stream.h"
+#include "extended.h"
+#include "integer_arithmetic.h"
+#include "text.h"
+
+namespace console {
+
+// Starts the run time, runs the dialogue and ends the process: with exit
+// code 0 and all output written when the dialogue returns, or with the
+// failure report and exit code 1 when a failure ends it.
+[[noreturn]] void RunProgram(void (*dialogue)());
+
+}  // namespace console

@@ -1,0 +1,205 @@
+// The system services of the run time on POSIX systems (Linux).
+#include <dlfcn.h>
+#include <elf.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <link.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include "platform.h"
+#include "posix_processor.h"
+
+namespace console::platform {
+
+namespace {
+
+Handle SystemStandardHandle(StandardHandleKind kind) {
+  const int fd = kind == StandardHandleKind::Input    ? STDIN_FILENO
+                 : kind == StandardHandleKind::Output ? STDOUT_FILENO
+                                                      : STDERR_FILENO;
+  // A descriptor that the parent closed is no standard handle at all.
+  if (fcntl(fd, F_GETFD) == -1) return kNoHandle;
+  return fd;
+}
+
+HandleType SystemTypeOfHandle(Handle handle) {
+  struct stat status;
+  if (fstat(static_cast<int>(handle), &status) != 0) return HandleType::Unknown;
+  return S_ISCHR(status.st_mode) ? HandleType::CharacterDevice : HandleType::FileOrPipe;
+}
+
+void SystemCloseHandle(Handle handle) { ::close(static_cast<int>(handle)); }
+
+int SystemRead(Handle handle, char* buffer, int size, int& count) {
+  for (;;) {
+    const ssize_t result = ::read(static_cast<int>(handle), buffer, static_cast<size_t>(size));
+    if (result >= 0) {
+      count = static_cast<int>(result);
+      return 0;
+    }
+    if (errno != EINTR) {
+      count = 0;
+      return errno;
+    }
+  }
+}
+
+int SystemWrite(Handle handle, const char* buffer, int size) {
+  while (size > 0) {
+    const ssize_t result = ::write(static_cast<int>(handle), buffer, static_cast<size_t>(size));
+    if (result < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (result == 0) return EIO;
+    buffer += result;
+    size -= static_cast<int>(result);
+  }
+  return 0;
+}
+
+// The modules ------------------------------------------------------------
+
+struct ModuleSearch {
+  uintptr_t address;
+  ModuleInfo* module;
+  bool found;
+};
+
+int FindModule(dl_phdr_info* info, size_t, void* data) {
+  auto& search = *static_cast<ModuleSearch*>(data);
+  uintptr_t lowest = UINTPTR_MAX;
+  bool holds = false;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const auto& header = info->dlpi_phdr[i];
+    if (header.p_type != PT_LOAD) continue;
+    const uintptr_t start = info->dlpi_addr + header.p_vaddr;
+    if (start < lowest) lowest = start;
+    if (search.address >= start && search.address < start + header.p_memsz) holds = true;
+  }
+  if (!holds) return 0;
+  search.module->start = lowest & ~static_cast<uintptr_t>(0xFFF);
+  if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+    SetModuleName(*search.module, info->dlpi_name, "/");
+  } else {
+    // The program itself has no name in the loader's list.
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    path[length > 0 ? length : 0] = '\0';
+    SetModuleName(*search.module, path, "/");
+  }
+  search.found = true;
+  return 1;
+}
+
+bool SystemModuleOfAddress(uintptr_t address, ModuleInfo& module) {
+  ModuleSearch search{address, &module, false};
+  dl_iterate_phdr(FindModule, &search);
+  return search.found;
+}
+
+// The console and the programs share one character set here.
+void SystemConvertToConsoleCharset(char*, size_t) {}
+
+// There is no system-wide hook: the program always reports.
+bool SystemUnhandledFailureHookAllowsReport(uintptr_t) { return true; }
+
+// The machine class with a keyboard that sets its own masks does not exist
+// here, so there is no setting to read.
+bool SystemReadMachineFloatingPointMasks(uint32_t&) { return false; }
+
+void SystemExitProcess(int code) { _exit(code); }
+
+// Faults -----------------------------------------------------------------
+
+FaultHandler installedHandler = nullptr;
+alignas(16) char alternateStack[64 * 1024];
+constexpr int kFaultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
+
+void OnFaultSignal(int signal, siginfo_t* info, void* contextPointer) {
+  const auto& context = *static_cast<ucontext_t*>(contextPointer);
+  FaultRecord record{};
+  record.kind = FaultKind::Other;
+  record.code = static_cast<uint32_t>(signal) << 16 | (static_cast<uint32_t>(info->si_code) & 0xFFFF);
+  record.address = InstructionAddress(context);
+  const uintptr_t accessed = reinterpret_cast<uintptr_t>(info->si_addr);
+  const uintptr_t stackPointer = StackPointer(context);
+  switch (signal) {
+    case SIGFPE:
+      record.kind = FloatingPointFaultKind(info->si_code, context);
+      break;
+    case SIGILL:
+      if (info->si_code == ILL_PRVOPC || info->si_code == ILL_PRVREG) {
+        record.kind = FaultKind::PrivilegedInstruction;
+      }
+      break;
+    case SIGSEGV:
+    case SIGBUS:
+      if (signal == SIGSEGV && info->si_code == SEGV_BNDERR) {
+        record.kind = FaultKind::ArrayBoundsExceeded;
+      } else if (info->si_code == SI_KERNEL && IsPrivilegedInstruction(context)) {
+        record.kind = FaultKind::PrivilegedInstruction;
+      } else if (accessed != 0 && accessed < stackPointer + 4096 && accessed + 64 * 1024 > stackPointer) {
+        // An access just below the stack pointer: the stack has run into
+        // its guard.
+        record.kind = FaultKind::StackOverflow;
+      } else {
+        record.kind = FaultKind::AccessViolation;
+        record.parameterCount = 2;
+        record.parameters[0] = WasWrite(context, *info) ? 1 : 0;
+        record.parameters[1] = accessed;
+      }
+      break;
+  }
+  if (installedHandler != nullptr) installedHandler(record);
+  // No handler: let the default action end the process.
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void SystemInstallFaultHandler(FaultHandler handler) {
+  installedHandler = handler;
+  // A stack that has overflowed cannot run the handler: give it its own.
+  stack_t stack{};
+  stack.ss_sp = alternateStack;
+  stack.ss_size = sizeof alternateStack;
+  sigaltstack(&stack, nullptr);
+  struct sigaction action {};
+  action.sa_sigaction = OnFaultSignal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kFaultSignals) sigaction(signal, &action, nullptr);
+  // A write to a pipe whose reader has gone must come back as an error that
+  // the run time reports, not end the process without a word.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+void SystemRemoveFaultHandler() {
+  for (int signal : kFaultSignals) ::signal(signal, SIG_DFL);
+  installedHandler = nullptr;
+}
+
+}  // namespace
+
+extern const SystemCalls kSystemCalls;
+const SystemCalls kSystemCalls = {
+    SystemStandardHandle,
+    SystemTypeOfHandle,
+    SystemCloseHandle,
+    SystemRead,
+    SystemWrite,
+    SystemModuleOfAddress,
+    SystemConvertToConsoleCharset,
+    SystemUnhandledFailureHookAllowsReport,
+    SystemReadMachineFloatingPointMasks,
+    SystemInstallFaultHandler,
+    SystemRemoveFaultHandler,
+    SystemExitProcess,
+};
+
+bool IsBrokenPipe(int error) { return error == EPIPE; }
+
+}  // namespace console::platform

@@ -1,0 +1,67 @@
+// The signal context of an x86-64 processor.
+#include "posix_processor.h"
+
+namespace console::platform {
+
+uintptr_t InstructionAddress(const ucontext_t& context) {
+  return static_cast<uintptr_t>(context.uc_mcontext.gregs[REG_RIP]);
+}
+
+uintptr_t StackPointer(const ucontext_t& context) {
+  return static_cast<uintptr_t>(context.uc_mcontext.gregs[REG_RSP]);
+}
+
+// Bit 1 of the page-fault error code is set for a write.
+bool WasWrite(const ucontext_t& context, const siginfo_t&) {
+  return (context.uc_mcontext.gregs[REG_ERR] & 2) != 0;
+}
+
+// In user mode these raise a general-protection fault, which reaches a
+// process as a segmentation fault that the kernel sends, not as an illegal
+// opcode.
+bool IsPrivilegedInstruction(const ucontext_t& context) {
+  const auto* code = reinterpret_cast<const unsigned char*>(InstructionAddress(context));
+  if (code == nullptr) return false;
+  switch (code[0]) {
+    case 0xF4:  // hlt
+    case 0xFA:  // cli
+    case 0xFB:  // sti
+    case 0xE4: case 0xE5: case 0xE6: case 0xE7:  // in, out with an immediate port
+    case 0xEC: case 0xED: case 0xEE: case 0xEF:  // in, out through dx
+      return true;
+    case 0x0F:
+      switch (code[1]) {
+        case 0x01:  // lgdt, lidt, lmsw, ...
+        case 0x06:  // clts
+        case 0x08:  // invd
+        case 0x09:  // wbinvd
+        case 0x20: case 0x21: case 0x22: case 0x23:  // mov to or from control and debug registers
+        case 0x30:  // wrmsr
+        case 0x32:  // rdmsr
+          return true;
+      }
+      return false;
+  }
+  return false;
+}
+
+FaultKind FloatingPointFaultKind(int code, const ucontext_t& context) {
+  const uint16_t status = context.uc_mcontext.fpregs ? context.uc_mcontext.fpregs->swd : 0;
+  switch (code) {
+    case FPE_INTDIV: return FaultKind::IntegerDivideByZero;
+    case FPE_INTOVF: return FaultKind::IntegerOverflow;
+    case FPE_FLTDIV: return FaultKind::FloatDivideByZero;
+    case FPE_FLTOVF: return FaultKind::FloatOverflow;
+    case FPE_FLTRES: return FaultKind::FloatInexactResult;
+    case FPE_FLTSUB: return FaultKind::ArrayBoundsExceeded;
+    case FPE_FLTINV:
+      // The stack-fault bit tells a register stack overflow or underflow.
+      return (status & 0x40) ? FaultKind::FloatStackCheck : FaultKind::FloatInvalidOperation;
+    case FPE_FLTUND:
+      // The system reports a denormal operand as an underflow.
+      return (status & 0x12) == 0x02 ? FaultKind::FloatDenormalOperand : FaultKind::FloatUnderflow;
+  }
+  return FaultKind::Other;
+}
+
+}  // namespace console::platform
