@@ -1,17 +1,21 @@
-// Whole dialogues on a pipe, and the start-up of a run that meets the end
-// of input at once.
+// Whole dialogues on files and on pipes, and the start-up of a run that
+// meets the end of input at once.
 //
-// Each run is a child process fed a scripted input through a pipe while its
-// output is drained from another; the time taken for a benchmark is the
-// child's CPU time, user and system, as measured_run reports it. Beside each
-// program runs the floor: byte_floor moving the same number of input and
-// output bytes through 128-byte reads and writes with no arithmetic.
+// Each run is a child process fed a scripted input, from a file or through a
+// pipe while its output is drained from another; the time taken for a
+// benchmark is the child's CPU time, user and system, as measured_run
+// reports it. Beside each program runs the floor: byte_floor moving the same
+// number of input and output bytes through 128-byte reads and writes, with
+// the series and the cosine of every value for cosseries and no other
+// arithmetic.
 //
 // The number of passes defaults to 100000 and can be set with --passes=N,
-// for a quick run.
+// for a quick run; --programs=FOLDER measures the programs of another build
+// against the same floor.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,8 +33,16 @@ extern char** environ;
 namespace {
 
 long passes = 100000;
+// Where the programs under test are; the floor and the launcher are always
+// this build's.
+std::string programFolder = NUMCONSOLE_BIN_DIR;
 
-std::string ProgramPath(const char* name) { return std::string(NUMCONSOLE_BIN_DIR) + "/" + name; }
+std::string ToolPath(const char* name) { return std::string(NUMCONSOLE_BIN_DIR) + "/" + name; }
+std::string ProgramPath(const char* name) {
+  const std::string own = std::string(name);
+  if (own == "byte_floor" || own == "measured_run" || own == "empty_program") return ToolPath(name);
+  return programFolder + "/" + name;
+}
 
 struct ChildRun {
   bool ok = false;
@@ -197,6 +209,65 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::string& input
   return run;
 }
 
+// Runs `argv` under measured_run with standard input read from the file
+// `inputPath` and standard output written to the file `outputPath`, which
+// it truncates first.
+ChildRun RunChildOnFiles(const std::vector<std::string>& argv, const std::string& inputPath,
+                         const std::string& outputPath) {
+  ChildRun run;
+  const int input = open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int report[2] = {-1, -1};
+  if (input < 0 || output < 0 || !OpenPipe(report)) {
+    for (int fd : {input, output, report[0], report[1]}) {
+      if (fd >= 0) close(fd);
+    }
+    return run;
+  }
+  const int reportWriter = fcntl(report[1], F_DUPFD_CLOEXEC, 10);
+  close(report[1]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, reportWriter, 3);
+  const std::string launcher = ProgramPath("measured_run");
+  std::vector<char*> args = {const_cast<char*>(launcher.c_str()), const_cast<char*>("3")};
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(input);
+  close(reportWriter);
+  if (spawned != 0) {
+    close(output);
+    close(report[0]);
+    return run;
+  }
+  char line[160];
+  ssize_t length = 0;
+  for (ssize_t count; (count = read(report[0], line + length, sizeof line - 1 - length)) > 0;) length += count;
+  close(report[0]);
+  int status = 0;
+  struct stat written;
+  const bool sized = fstat(output, &written) == 0;
+  close(output);
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !sized) return run;
+  line[length] = '\0';
+  long long wallNanoseconds, userMicroseconds, systemMicroseconds;
+  if (std::sscanf(line, "%d %lld %lld %lld %ld", &run.exitCode, &wallNanoseconds, &userMicroseconds,
+                  &systemMicroseconds, &run.maxResidentKiB) != 5) {
+    return run;
+  }
+  run.wallSeconds = static_cast<double>(wallNanoseconds) * 1e-9;
+  run.userSeconds = static_cast<double>(userMicroseconds) * 1e-6;
+  run.systemSeconds = static_cast<double>(systemMicroseconds) * 1e-6;
+  run.outputBytes = static_cast<uint64_t>(written.st_size);
+  run.ok = true;
+  return run;
+}
+
 // Scripted inputs. Every pass of rootcalc solves one equation of a cycle
 // that reaches all three kinds of roots, then answers 1 to go on; the last
 // pass answers 0 and one more line ends the program.
@@ -218,13 +289,15 @@ std::string RootcalcInput(long count) {
   return input;
 }
 
+// The values of the cosseries dialogue, in their cycle.
+const char* const kCosseriesValues[] = {"40", "0.5", "-3.25", "100", "1e-3", "7"};
+
 // Every value of cosseries gets the answer n to go on; the last one k.
 std::string CosseriesInput(long count) {
-  static const char* const kValues[] = {"40\n", "0.5\n", "-3.25\n", "100\n", "1e-3\n", "7\n"};
   std::string input;
   for (long value = 0; value < count; ++value) {
-    input += kValues[value % 6];
-    input += value + 1 < count ? "n\n" : "k\n";
+    input += kCosseriesValues[value % 6];
+    input += value + 1 < count ? "\nn\n" : "\nk\n";
   }
   input += "\n";
   return input;
@@ -276,6 +349,70 @@ void Dialogue(benchmark::State& state, const char* program, const std::string& i
   state.counters["output_bytes"] = static_cast<double>(reference.outputBytes);
 }
 
+// The same on files: the input read from a file, the output written to
+// one, the medium that costs the fewest cycles per system call, so that
+// the program's own work weighs most. For cosseries the floor also takes
+// the cosine and the series of every value.
+void FileDialogue(benchmark::State& state, const char* program, const std::string& input, long passes,
+                  const std::vector<std::string>& values) {
+  char folder[] = "/tmp/dialogue_bench.XXXXXX";
+  if (mkdtemp(folder) == nullptr) {
+    state.SkipWithError("no folder for the files");
+    return;
+  }
+  const std::string inputPath = std::string(folder) + "/input";
+  const std::string outputPath = std::string(folder) + "/output";
+  FILE* file = std::fopen(inputPath.c_str(), "wb");
+  const bool stored = file != nullptr && std::fwrite(input.data(), 1, input.size(), file) == input.size();
+  if (file != nullptr) std::fclose(file);
+  const std::string path = ProgramPath(program);
+  ChildRun reference = stored ? RunChildOnFiles({path}, inputPath, outputPath) : ChildRun{};
+  if (!reference.ok || reference.exitCode != 0) {
+    state.SkipWithError("the program did not run to its end");
+  } else {
+    std::vector<std::string> floorArgv = {ProgramPath("byte_floor"), std::to_string(input.size()),
+                                          std::to_string(reference.outputBytes)};
+    if (!values.empty()) {
+      floorArgv.push_back(std::to_string(passes));
+      floorArgv.insert(floorArgv.end(), values.begin(), values.end());
+    }
+    double user = 0, system = 0, floorUser = 0, floorSystem = 0;
+    for (auto _ : state) {
+      ChildRun run = RunChildOnFiles({path}, inputPath, outputPath);
+      ChildRun floor = RunChildOnFiles(floorArgv, inputPath, outputPath);
+      if (!run.ok || run.exitCode != 0 || run.outputBytes != reference.outputBytes || !floor.ok ||
+          floor.exitCode != 0 || floor.outputBytes != reference.outputBytes) {
+        state.SkipWithError("a run failed or wrote a different number of bytes");
+        break;
+      }
+      state.SetIterationTime(run.CpuSeconds());
+      user += run.userSeconds;
+      system += run.systemSeconds;
+      floorUser += floor.userSeconds;
+      floorSystem += floor.systemSeconds;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["user_ms"] = user / runs * 1e3;
+    state.counters["system_ms"] = system / runs * 1e3;
+    state.counters["floor_ms"] = (floorUser + floorSystem) / runs * 1e3;
+    state.counters["floor_user_ms"] = floorUser / runs * 1e3;
+    state.counters["floor_system_ms"] = floorSystem / runs * 1e3;
+    state.counters["ratio"] = (user + system) / (floorUser + floorSystem);
+  }
+  unlink(inputPath.c_str());
+  unlink(outputPath.c_str());
+  rmdir(folder);
+}
+
+void BM_FileDialogue_rootcalc(benchmark::State& state) {
+  FileDialogue(state, "rootcalc", RootcalcInput(passes), passes, {});
+}
+void BM_FileDialogue_cosseries(benchmark::State& state) {
+  FileDialogue(state, "cosseries", CosseriesInput(passes), passes,
+               std::vector<std::string>(std::begin(kCosseriesValues), std::end(kCosseriesValues)));
+}
+void BM_FileDialogue_gcdcalc(benchmark::State& state) { FileDialogue(state, "gcdcalc", GcdcalcInput(), 0, {}); }
+
 void BM_Dialogue_rootcalc(benchmark::State& state) {
   Dialogue(state, "rootcalc", RootcalcInput(passes));
 }
@@ -317,6 +454,9 @@ void BM_StartUp_empty_static(benchmark::State& state) {
   StartUp(state, ProgramPath("empty_program"));
 }
 
+BENCHMARK(BM_FileDialogue_rootcalc)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileDialogue_cosseries)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileDialogue_gcdcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Dialogue_rootcalc)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dialogue_cosseries)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dialogue_gcdcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -334,6 +474,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--passes=", 9) == 0) {
       passes = std::strtol(argv[i] + 9, nullptr, 10);
+    } else if (std::strncmp(argv[i], "--programs=", 11) == 0) {
+      programFolder = argv[i] + 11;
     } else {
       std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
       return 2;

@@ -1,5 +1,7 @@
 #include "digit_string.h"
 
+#include <cstring>
+
 #include "power_of_ten.h"
 
 namespace console {
@@ -10,13 +12,20 @@ constexpr uint64_t kLeadDigitUnit = 1000000000000000000u;
 // 10^9: D1..D9 and D10..D18 are the quotient and the remainder by it.
 constexpr uint64_t kNineDigits = 1000000000u;
 
-// Writes the nine decimal digits of n < 10^9 into digits[0..8], the most
-// significant first.
-void SetNineDigits(uint32_t n, uint8_t* digits) {
-  for (int32_t place = 8; place >= 0; --place) {
-    digits[place] = static_cast<uint8_t>(n % 10);
-    n /= 10;
+// "00", "01", ... "99": the two characters of every number below 100.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The nine characters of n < 10^9, the most significant first, taken two at
+// a time from the last.
+void SetNineDigits(uint32_t n, char* out) {
+  for (int32_t place = 7; place >= 1; place -= 2) {
+    std::memcpy(out + place, kDigitPairs + 2 * (n % 100), 2);
+    n /= 100;
   }
+  out[0] = static_cast<char>('0' + n);
 }
 
 }  // namespace
@@ -26,25 +35,39 @@ DigitString::DigitString(Extended scaled) {
   // rounding it to a whole number (to nearest, ties to even, under the
   // control word) gives N exactly and cannot fault.
   uint64_t whole = static_cast<uint64_t>(RoundToInteger(scaled * Extended::FromBits(kPowersOfTen[17])));
-  digits_[0] = 0;
+  characters_[0] = '0';
   if (whole >= kLeadDigitUnit) {
-    digits_[0] = 1;
+    characters_[0] = '1';
     whole -= kLeadDigitUnit;
   }
-  SetNineDigits(static_cast<uint32_t>(whole / kNineDigits), digits_ + 1);
-  SetNineDigits(static_cast<uint32_t>(whole % kNineDigits), digits_ + 10);
+  SetNineDigits(static_cast<uint32_t>(whole / kNineDigits), characters_ + 1);
+  SetNineDigits(static_cast<uint32_t>(whole % kNineDigits), characters_ + 10);
 }
 
 void DigitString::RoundAt(int32_t n) {
   if (n >= kLastDigit) return;
-  if (digits_[n + 1] >= 5) {
+  if (characters_[n + 1] >= '5') {
     int32_t at = n;
-    while (++digits_[at] == 10 && at > 0) {
-      digits_[at] = 0;
+    while (++characters_[at] == '0' + 10 && at > 0) {
+      characters_[at] = '0';
       --at;
     }
   }
-  for (int32_t after = n + 1; after <= kLastDigit; ++after) digits_[after] = 0;
+  std::memset(characters_ + n + 1, '0', static_cast<size_t>(kLastDigit - n));
+}
+
+char* DigitString::WriteDigits(char* out, int32_t from, int32_t to) const {
+  if (from <= kLastDigit && from <= to) {
+    const int32_t last = to < kLastDigit ? to : kLastDigit;
+    std::memcpy(out, characters_ + from, static_cast<size_t>(last - from + 1));
+    out += last - from + 1;
+    from = last + 1;
+  }
+  if (from <= to) {
+    std::memset(out, '0', static_cast<size_t>(to - from + 1));
+    out += to - from + 1;
+  }
+  return out;
 }
 
 }  // namespace console

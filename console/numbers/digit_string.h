@@ -12,9 +12,10 @@ namespace console {
 // D2 the tenths and so on to D18, and the lead digit D0 is 1 when v has two
 // digits before the point. They come from N = v × 10^17 rounded to a whole
 // number, ties to even: D0 is 1 when N >= 10^18, and D1..D18 are the 18
-// digits of N below 10^18. RoundAt then rounds that string half away from
-// zero, so the double nearest 0.015 (0.01499999999999999944...) becomes the
-// digits 0,0,1,5,0,... first and then gives 0.02 at D3.
+// digits of N below 10^18. Every digit after D18 is 0. RoundAt then rounds
+// that string half away from zero, so the double nearest 0.015
+// (0.01499999999999999944...) becomes the digits 0,0,1,5,0,... first and
+// then gives 0.02 at D3.
 class DigitString {
  public:
   explicit DigitString(Extended scaled);
@@ -26,11 +27,16 @@ class DigitString {
   void RoundAt(int32_t n);
 
   // Dn; 0 for every n beyond D18.
-  int32_t Digit(int32_t n) const { return n >= 0 && n <= kLastDigit ? digits_[n] : 0; }
+  int32_t Digit(int32_t n) const { return n <= kLastDigit ? characters_[n] - '0' : 0; }
+
+  // Writes the characters of D(from)..D(to), 0 <= from, to `out`, and
+  // returns the end of what it wrote.
+  char* WriteDigits(char* out, int32_t from, int32_t to) const;
 
  private:
   static constexpr int32_t kLastDigit = 18;
-  uint8_t digits_[kLastDigit + 1];
+  // D0..D18 as the characters '0' to '9'.
+  char characters_[kLastDigit + 1];
 };
 
 }  // namespace console

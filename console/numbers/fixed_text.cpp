@@ -21,7 +21,7 @@ int32_t PaddingFor(int32_t width, int32_t length) { return width > length ? widt
 void Append(NumberText& text, char character) { text.chars[text.length++] = character; }
 
 void AppendDigits(NumberText& text, const DigitString& digits, int32_t from, int32_t to) {
-  for (int32_t n = from; n <= to; ++n) Append(text, static_cast<char>('0' + digits.Digit(n)));
+  text.length = static_cast<int32_t>(digits.WriteDigits(text.chars + text.length, from, to) - text.chars);
 }
 
 // Infinities, NaNs, and the encodings that the unit refuses as operands (a

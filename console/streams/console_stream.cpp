@@ -85,36 +85,48 @@ int WriteOut(ConsoleStream& stream) {
   return error;
 }
 
-// Adds bytes to the buffer of Output, writing the buffer out each time it
-// is full and more bytes come.
+// Adds bytes to the buffer of Output, opening the stream first if need be.
+// When the buffer is full and more bytes come, its 128 bytes go out first.
 void PutBytes(ConsoleStream& stream, const char* bytes, size_t size) {
-  if (!Open(stream)) return;
-  while (size > 0) {
-    if (stream.count == kBufferSize) {
-      if (const int error = WriteOut(stream)) RecordIOError(error);
-    }
+  if (stream.mode == ConsoleStream::Mode::Closed && !Open(stream)) return;
+  for (;;) {
     const size_t piece = std::min(static_cast<size_t>(kBufferSize - stream.count), size);
     std::memcpy(stream.buffer + stream.count, bytes, piece);
     stream.count += static_cast<int>(piece);
     bytes += piece;
     size -= piece;
+    if (size == 0) return;
+    if (const int error = WriteOut(stream)) RecordIOError(error);
   }
 }
 
-void PutBlanks(ConsoleStream& stream, int64_t count) {
-  static constexpr char kBlanks[] = "                                ";
-  while (count > 0) {
-    const int64_t piece = std::min<int64_t>(count, sizeof kBlanks - 1);
-    PutBytes(stream, kBlanks, static_cast<size_t>(piece));
-    count -= piece;
+// What nearly every write is: bytes for an open stream that fit the room
+// left. Handled here without the loop, which then never runs for them.
+inline void Put(ConsoleStream& stream, const char* bytes, size_t size) {
+  if (stream.mode != ConsoleStream::Mode::Closed && size <= static_cast<size_t>(kBufferSize - stream.count)) {
+    std::memcpy(stream.buffer + stream.count, bytes, size);
+    stream.count += static_cast<int>(size);
+    return;
   }
+  PutBytes(stream, bytes, size);
 }
 
 // The text of a number with its blanks, and more blanks in front up to
-// `width`.
+// `width`. A field that fits the room left goes straight into the buffer.
 void PutNumberText(ConsoleStream& stream, const NumberText& text, int32_t width) {
   const int64_t shortBy = static_cast<int64_t>(width) - text.padding - text.length;
-  PutBlanks(stream, text.padding + (shortBy > 0 ? shortBy : 0));
+  int64_t blanks = text.padding + (shortBy > 0 ? shortBy : 0);
+  if (stream.mode != ConsoleStream::Mode::Closed && blanks + text.length <= kBufferSize - stream.count) {
+    std::memset(stream.buffer + stream.count, ' ', static_cast<size_t>(blanks));
+    std::memcpy(stream.buffer + stream.count + blanks, text.chars, static_cast<size_t>(text.length));
+    stream.count += static_cast<int>(blanks + text.length);
+    return;
+  }
+  static constexpr char kBlanks[] = "                                ";
+  constexpr int64_t kBlanksAtOnce = sizeof kBlanks - 1;
+  for (; blanks > 0; blanks -= kBlanksAtOnce) {
+    PutBytes(stream, kBlanks, static_cast<size_t>(std::min(blanks, kBlanksAtOnce)));
+  }
   PutBytes(stream, text.chars, static_cast<size_t>(text.length));
 }
 
@@ -180,9 +192,9 @@ __attribute__((noinline)) void CheckIO() {
   throw failure;
 }
 
-void WriteText(ConsoleStream& stream, std::string_view text) { PutBytes(stream, text.data(), text.size()); }
+void WriteText(ConsoleStream& stream, std::string_view text) { Put(stream, text.data(), text.size()); }
 
-void WriteChar(ConsoleStream& stream, char character) { PutBytes(stream, &character, 1); }
+void WriteChar(ConsoleStream& stream, char character) { Put(stream, &character, 1); }
 
 void WriteInteger(ConsoleStream& stream, int32_t value) { PutNumberText(stream, IntegerText(value), 0); }
 
@@ -193,7 +205,7 @@ void WriteFixed(ConsoleStream& stream, Extended value, int32_t width, int32_t de
 void WriteReal(ConsoleStream& stream, Extended value) { PutNumberText(stream, RealText(value), 0); }
 
 void EndLine(ConsoleStream& stream) {
-  PutBytes(stream, "\r\n", 2);
+  Put(stream, "\r\n", 2);
   FlushOutput(stream);
 }
 

@@ -1,4 +1,4 @@
-#include "extended.h"
+#include "extended_value.h"
 
 namespace console {
 

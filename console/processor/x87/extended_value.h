@@ -96,6 +96,11 @@ class Extended {
   long double value_;
 };
 
+// The control word and the unit's state (extended.h).
+void ResetUnit(uint16_t controlWord);
+void LoadControlWord(uint16_t controlWord);
+uint16_t ControlWordInForce();
+
 }  // namespace console
 
 #undef CONSOLE_EXTENDED_INLINE
