@@ -1,0 +1,20 @@
+# The compiler's part of the hardening that Debian builds its packages with,
+# for the native build: every object is position-independent code, so that
+# the programs can be position-independent executables, and the C library's
+# calls are fortified: where the compiler knows a buffer's size, the call
+# goes to a variant that checks it (_FORTIFY_SOURCE=2). Both must reach the
+# run-time library's objects as well as the programs' own, so they apply to
+# the whole build. The linker's part is in numconsole_program().
+#
+# Fortification takes effect in an optimised build only, and without it
+# glibc warns; the sanitizers' interceptors do not see the checked variants,
+# so a sanitizer or fuzzing build goes without them.
+if(WIN32)
+  return()
+endif()
+
+add_compile_options(-fPIE)
+if(NOT NUMCONSOLE_SANITIZE AND NOT NUMCONSOLE_FUZZ)
+  set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+  add_compile_options("$<${optimised}:-U_FORTIFY_SOURCE>" "$<${optimised}:-D_FORTIFY_SOURCE=2>")
+endif()
