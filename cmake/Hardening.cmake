@@ -7,8 +7,9 @@
 # the whole build. The linker's part is in numconsole_program().
 #
 # Fortification takes effect in an optimised build only, and without it
-# glibc warns; the sanitizers' interceptors do not see the checked variants,
-# so a sanitizer or fuzzing build goes without them.
+# glibc warns. A sanitizer or fuzzing build goes without it: AddressSanitizer
+# checks every access itself, and through a checked variant it reports an
+# overflow as an unknown crash instead of naming the buffer overrun.
 if(WIN32)
   return()
 endif()
