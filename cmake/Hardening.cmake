@@ -6,8 +6,8 @@
 # run-time library's objects as well as the programs' own, so they apply to
 # the whole build. The linker's part is in numconsole_program().
 #
-# Fortification takes effect in an optimised build only, and without it
-# glibc warns. A sanitizer or fuzzing build goes without it: AddressSanitizer
+# Fortification works in an optimised build only (glibc warns about it
+# without optimisation), so only those builds get it. A sanitizer or fuzzing build goes without it: AddressSanitizer
 # checks every access itself, and through a checked variant it reports an
 # overflow as an unknown crash instead of naming the buffer overrun.
 if(WIN32)
@@ -18,4 +18,5 @@ add_compile_options(-fPIE)
 if(NOT NUMCONSOLE_SANITIZE AND NOT NUMCONSOLE_FUZZ)
   set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
   add_compile_options("$<${optimised}:-U_FORTIFY_SOURCE>" "$<${optimised}:-D_FORTIFY_SOURCE=2>")
+  unset(optimised)
 endif()
