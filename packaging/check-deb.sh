@@ -37,13 +37,23 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 
-# The programs in /usr/bin and their gzipped pages in section 1, nothing else.
-expected=$(for program in "${programs[@]}"; do
+# The programs in /usr/bin, their gzipped pages in section 1, the copyright
+# file and the changelog, nothing else.
+doc=./usr/share/doc/numconsole
+expected=$( (for program in "${programs[@]}"; do
   echo "./usr/bin/$program"
   echo "./usr/share/man/man1/$program.1.gz"
-done | sort)
+done; echo "$doc/copyright"; echo "$doc/changelog.gz") | sort)
 actual=$(cd "$root" && find . -type f | sort)
 [ "$actual" = "$expected" ] || fail "the package holds:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
+
+# The licence, and a changelog whose latest entry is this version's.
+grep -qx 'License: Expat' "$root/$doc/copyright" || fail "the copyright file names no Expat (MIT) licence"
+grep -qx 'Copyright: 2026 The numconsole authors' "$root/$doc/copyright" ||
+  fail "the copyright file names no copyright holder"
+top=$(zcat "$root/$doc/changelog.gz" | head -n 1)
+[ "$top" = "numconsole ($version) unstable; urgency=medium" ] || fail "the changelog begins with '$top'"
+zcat "$root/$doc/changelog.gz" | grep -q "^ -- $maintainer  " || fail "the changelog's entry is not the maintainer's"
 
 for program in "${programs[@]}"; do
   binary=$root/usr/bin/$program

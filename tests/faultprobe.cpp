@@ -88,9 +88,17 @@ volatile bool recurseForever = true;
   SkipLine(Input);
   CheckIO();
 }
+// The address to show comes on the next line, in hexadecimal.
 [[gnu::noinline]] void PlainRuntimeError() {
+  Text line = ReadString(Input);
+  SkipLine(Input);
+  CheckIO();
+  uintptr_t address = 0;
+  for (char c : line.View()) {
+    address = address << 4 | static_cast<uintptr_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+  }
   WriteText(Output, "pending");
-  EndWithRuntimeError(204, 0x401A2B);
+  EndWithRuntimeError(204, address);
 }
 // The control word after start-up (the processor reads its reserved bit 6
 // back as one, so 0x1332 shows as 0x1372), and a product formed in extended

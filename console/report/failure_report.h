@@ -35,9 +35,11 @@ size_t ComposeFailureReport(const Exception& failure, char (&text)[kReportSize])
 // program.
 void WriteFailureReport(const Exception& failure);
 
-// Composes "Runtime error %3d at %08X" into `text`, the address absolute;
-// an address that needs more than eight digits keeps all of them. Returns
-// the length: 29 characters for an address of eight digits.
+// Composes the plain run-time error line into `text`: "Runtime error ",
+// the number right-aligned in three places, " at " and the absolute
+// address in at least eight upper-case hexadecimal digits; an address that
+// needs more keeps all of them. Returns the length: 29 characters for an
+// address of eight digits.
 size_t ComposeRuntimeErrorLine(int number, uintptr_t address, char (&text)[64]);
 
 // Pushes what Output holds, ignoring failures, then writes the plain

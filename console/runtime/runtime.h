@@ -44,7 +44,9 @@ void ResetFloatingPoint();
 [[noreturn]] void HandleUnhandledFailure(const Exception& failure);
 
 // Ends the program with the plain run-time error line on standard output,
-// "Runtime error 203 at 00401A2B", and the number as exit code.
+// "Runtime error 203 at 00401A2B", and the number as exit code. The
+// address is absolute: in a position-independent program it has more than
+// eight digits, and all of them are written.
 [[noreturn]] void EndWithRuntimeError(int number, uintptr_t address);
 
 }  // namespace console

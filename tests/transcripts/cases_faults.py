@@ -54,6 +54,15 @@ CASES = [
     Case("pending-output", "output held back for a pipe is written before the report",
          b"pending-output\nx\n", lines("written before the failure"),
          **io_error("Invalid numeric input.", raised_in="PendingOutputThenRefusedNumber")),
-    Case("plain-runtime-error", "the plain run-time error line goes to standard output",
-         b"plain-runtime-error\n", b"pendingRuntime error 204 at 00401A2B\r\n", exit=204),
+] + [
+    Case(name, "the plain run-time error line goes to standard output, its address " + shown,
+         b"plain-runtime-error\n" + address.encode() + b"\n",
+         b"pendingRuntime error 204 at " + expected.encode() + b"\r\n", exit=204)
+    for name, shown, address, expected in [
+        ("plain-runtime-error", "in eight digits", "401a2b", "00401A2B"),
+        # Code above 4 GiB, where a Windows program with a high-entropy base
+        # and a position-independent one on Linux are loaded.
+        ("plain-runtime-error-long", "whole where it needs more", "7ff6a1b2c3d4", "7FF6A1B2C3D4"),
+        ("plain-runtime-error-widest", "in all sixteen digits", "fedcba9876543210", "FEDCBA9876543210"),
+    ]
 ]

@@ -19,6 +19,7 @@ import importlib
 import os
 import re
 import select
+import struct
 import subprocess
 import sys
 import time
@@ -27,9 +28,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from cases_common import Case  # noqa: E402
-
-# Programs are linked at this address, so report offsets map back to code.
-PROGRAM_BASE = 0x400000
 
 # The case did not run on this system (ctest counts it as skipped).
 SKIPPED = 77
@@ -143,9 +141,37 @@ def read_until_ended(process, *streams, timeout=30):
     return tuple(data[stream.fileno()] if stream is not None else b"" for stream in streams)
 
 
+def image_base(program):
+    """The address in the program file of the module start that reports
+    count from.
+
+    A report gives an address as its offset from where the system loaded the
+    module. On Linux that is the first page of the program's lowest loadable
+    segment: 0 for a position-independent executable, whose addresses in the
+    file are offsets already, and the link address of one that is not. A
+    Windows image counts from its preferred base, wherever it was loaded."""
+    with open(program, "rb") as f:
+        header = f.read(64)
+        if header[:4] == b"\x7fELF":
+            table, = struct.unpack_from("<Q", header, 0x20)
+            entry_size, count = struct.unpack_from("<HH", header, 0x36)
+            f.seek(table)
+            entries = f.read(entry_size * count)
+            loaded = [struct.unpack_from("<IIQQ", entries, i * entry_size) for i in range(count)]
+            return min(vaddr for kind, _, _, vaddr in loaded if kind == 1) & ~0xFFF
+        if header[:2] == b"MZ":
+            pe, = struct.unpack_from("<I", header, 0x3C)
+            f.seek(pe + 24)  # the optional header, after the signature and the file header
+            optional = f.read(32)
+            magic, = struct.unpack_from("<H", optional, 0)
+            return struct.unpack_from("<Q", optional, 24)[0] if magic == 0x20B else \
+                struct.unpack_from("<I", optional, 28)[0]
+    raise ValueError("%s is neither an ELF nor a PE file" % program)
+
+
 def code_location(addr2line, program, offset):
     """The functions (innermost first) that hold a reported address."""
-    result = subprocess.run([addr2line, "-f", "-i", "-C", "-e", program, hex(PROGRAM_BASE + offset)],
+    result = subprocess.run([addr2line, "-f", "-i", "-C", "-e", program, hex(image_base(program) + offset)],
                             capture_output=True, text=True, check=True)
     return result.stdout.splitlines()[0::2]
 

@@ -112,7 +112,8 @@ void Modules() {
     const char* module;
     uintptr_t start;
   } cases[] = {
-      {"code of the program", reinterpret_cast<uintptr_t>(&Modules), true, "platform_test.exe", 0x400000},
+      {"code of the program", reinterpret_cast<uintptr_t>(&Modules), true, "platform_test.exe",
+       reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr))},
       {"code of a system library", reinterpret_cast<uintptr_t>(GetProcAddress(kernel32, "GetTickCount")), true,
        "kernel32.dll", reinterpret_cast<uintptr_t>(kernel32)},
       {"memory of no module", reinterpret_cast<uintptr_t>(block), false, "", 0},
