@@ -86,6 +86,13 @@ uint128 AlternatingSeries(uint128 z, int first) {
 // that a cosine just below 1 rounds as just below 1 and not as a tie.
 uint128 ProductRoundedUp(uint128 a, uint128 b) { return MultiplyHigh(a, b) + 1; }
 
+// The leading zero bits of a nonzero value.
+int32_t LeadingZeros(uint128 value) {
+  const uint64_t high = static_cast<uint64_t>(value >> 64);
+  if (high != 0) return __builtin_clzll(high);
+  return 64 + __builtin_clzll(static_cast<uint64_t>(value));
+}
+
 // Rounds `significand` * 2^(exponent - 127), significand at least 2^127,
 // to a 64-bit significand, to nearest with ties to even.
 ExtendedBits RoundToExtended(bool negative, uint128 significand, int32_t exponent) {
@@ -153,17 +160,23 @@ CosineResult CosineOfFinite(ExtendedBits x) {
   // cos(x) = cos(k pi/2 + r): cos r, -sin r, -cos r, sin r for k mod 4.
   if ((quadrant & 1) == 0) {
     // cos r = 1 - z (1/2! - z/4! + ...), in (0.70, 1), as 2^128 minus the
-    // product.
+    // product. The computed value is within 6 units of 2^-128 of the true
+    // one, which is never a midpoint between two 64-bit values, but two
+    // remainders bring it close: for |r| = 2^-32 and 3 * 2^-32, 1 - r^2/2 is
+    // exactly a midpoint and only r^4/24, 1/24 and 27/8 units, lifts the
+    // cosine above it. There the rounded-up products land on the midpoint
+    // (ties to even then picks 1, the upper side) and 3 units above it. No
+    // other r within 2^-30.4 of zero puts 1 - r^2/2 within reach of a
+    // midpoint, and beyond it r^4/24 alone is more than 16 units; anywhere
+    // else a true value that close to a midpoint is a chance of about 2^-60
+    // per argument.
     const uint128 cosine = uint128{0} - ProductRoundedUp(square, AlternatingSeries(square, 2));
     return {RoundToExtended(quadrant == 2, cosine, -1), true};
   }
   // sin r = r (1 - z (1/3! - z/5! + ...)), with r scaled up to its leading
   // bit first so that a small remainder keeps its 128 bits.
-  int32_t shift = 0;
-  while ((reduced >> 127) == 0) {
-    reduced <<= 1;
-    ++shift;
-  }
+  int32_t shift = LeadingZeros(reduced);  // r is never zero
+  reduced <<= shift;
   const uint128 shortfall = ProductRoundedUp(square, AlternatingSeries(square, 3));  // < 0.11
   uint128 sine = reduced - ProductRoundedUp(reduced, shortfall);
   if ((sine >> 127) == 0) {
