@@ -17,6 +17,10 @@
 
 #include "console/number_text.h"
 
+#if !defined(__x86_64__)
+#error "these tests ask this machine's x87 unit for its cosine"
+#endif
+
 namespace {
 
 using console::ExtendedBits;
@@ -271,7 +275,7 @@ TEST(SoftCosine, NearMultiplesOfHalfPiFollowTheUnitsPiNotTheTrueOne) {
     EXPECT_TRUE(soft.inexact);
     const double softDouble = DoubleFromBits(DoubleBitsOf(soft.value));
     EXPECT_NE(softDouble, c.trueCosine);
-    std::printf("  %-52s unit %-24.17g true %.17g\n", c.what, softDouble, c.trueCosine);
+    std::printf("  %-56s unit %-24.17g true %.17g\n", c.what, softDouble, c.trueCosine);
   }
 }
 
@@ -297,12 +301,15 @@ TEST(SoftCosineAgainstTheUnit, RandomDoublesUpTo713) {
   uniformInValue.Report("random doubles uniform in value, |x| <= 713");
   ExpectCloseEverywhereAndPrintedAlike(uniformInValue);
 
-  // Exponent fields 0 (denormals) to that of 2^9, drawn evenly.
+  // Exponent fields 0 (denormals) to that of 2^9, drawn evenly; the draws
+  // above 713 are dropped.
   Agreement uniformInExponent;
   const double largest = 713.0;
   while (uniformInExponent.arguments < 2000000) {
-    const uint64_t bits = (random() & ((uint64_t{1} << 52) - 1)) |
-                          (static_cast<uint64_t>(random() % 1033) << 52) | (random() & (uint64_t{1} << 63));
+    const uint64_t fraction = random() & ((uint64_t{1} << 52) - 1);
+    const uint64_t exponent = random() % 1033;  // 1032 is the field of 2^9
+    const uint64_t sign = random() & (uint64_t{1} << 63);
+    const uint64_t bits = sign | (exponent << 52) | fraction;
     const double x = DoubleFromBits(bits);
     if (x > largest || x < -largest) continue;
     uniformInExponent.Add(ExtendedOf(static_cast<long double>(x)));

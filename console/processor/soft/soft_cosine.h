@@ -19,7 +19,23 @@
 //
 // Zero gives exactly 1; any other x gives an inexact result (the remainder
 // r is never zero, since P/2 has 66 significant bits), and for |x| < 2^-32,
-// denormals included, that result is 1.
+// denormals included, that result is 1. The result is the one for round to
+// nearest, the programs' rounding; the unit also raises the denormal-operand
+// flag for a denormal or pseudo-denormal x, which is the caller's to raise.
+//
+// How close this comes to the unit: the unit itself is not always correctly
+// rounded. Where the exact value lies within 0.04 ulp of a midpoint between
+// two 64-bit values it may round the wrong way (its error reaches 0.537
+// ulp), while this code rounds a value within 2^-124 (relative) of the
+// exact one; the two then differ by one ulp. Measured on an AMD EPYC:
+//   arguments                             count  64 bits identical  doubles differ
+//   x = n/1000, |x| <= 713              1426001      98.98%           2
+//   doubles |x| <= 713, even in value   2000000      98.97%           8
+//   doubles |x| <= 713, even exponents  2000000      99.990%          0
+//   extended |x| < 2^63, all exponents  1000000      99.996%          0
+//   extended 2^-32 <= |x| < 2^63        1000000      99.30%           1
+// Never more than one ulp, as a 64-bit value or as a double, and the text
+// that cosseries prints (3 decimals) is the same for every one of them.
 
 #pragma once
 
