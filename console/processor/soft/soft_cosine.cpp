@@ -81,9 +81,9 @@ uint128 AlternatingSeries(uint128 z, int first) {
   return sum;
 }
 
-// a * b for two positive 0.128 fixed-point values, never rounded to zero:
-// taken away from 1 (or from r) it must leave a value strictly below, so
-// that a cosine just below 1 rounds as just below 1 and not as a tie.
+// a * b for two positive 0.128 fixed-point values, rounded up and so never
+// zero: 1 minus it must stay below 1, which 0.128 fixed point cannot hold
+// (2^128 - 0 wraps to 0), and r minus it below r, as the true values are.
 uint128 ProductRoundedUp(uint128 a, uint128 b) { return MultiplyHigh(a, b) + 1; }
 
 // The leading zero bits of a nonzero value.
