@@ -24,6 +24,7 @@
 #include "console/processor/soft/soft_cosine.h"
 #include "console/processor/soft/soft_float.h"
 #include "tests/processor/soft_float_check.h"
+#include "tests/processor/soft_float_rules.h"
 #include "tests/processor/x87_reference.h"
 
 namespace console::soft {
@@ -402,6 +403,22 @@ const Operation kBinary[] = {Operation::kAdd, Operation::kSubtract, Operation::k
                              Operation::kCompareSignalling, Operation::kCompareQuiet};
 const Operation kUnary[] = {Operation::kSquareRoot, Operation::kCosine, Operation::kNegate, Operation::kAbs,
                             Operation::kToDouble, Operation::kToInt64};
+
+// The rows of soft_float_rules.h, which the unit test holds the software to,
+// are the unit's own answers.
+TEST(SoftFloatDifferential, TheUnitGivesTheRulesRows) {
+  int wrong = 0;
+  for (const console_test::soft_check::Rule& rule : console_test::soft_check::SoftFloatRules()) {
+    const console_test::soft_check::Observed unit = console_test::soft_check::RunUnit(rule.input);
+    if (!console_test::soft_check::Agree(rule.input, rule.expected, unit)) {
+      ++wrong;
+      ADD_FAILURE() << rule.what << "\n  " << console_test::soft_check::DescribeCase(rule.input)
+                    << "\n  row: " << console_test::soft_check::Describe(rule.expected)
+                    << "\n  x87: " << console_test::soft_check::Describe(unit);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
 
 TEST(SoftFloatDifferential, SpecialOperandsAgainstEachOther) {
   Mismatches mismatches("special operands");
