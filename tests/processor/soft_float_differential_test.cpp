@@ -8,7 +8,7 @@
 // its first mismatches in full and fails on any.
 //
 // Environment: SOFT_FLOAT_SEED (default 20261217) and SOFT_FLOAT_COUNT (the
-// random run's number of operations, default 3000000).
+// random run's number of operations, default 8000000).
 //
 // Cosine's finite path is not the subject here: CosineOfFinite below is a
 // stand-in that asks the unit itself, so for finite operands only the
@@ -202,7 +202,7 @@ class Operands {
       case 1: return E(static_cast<uint16_t>(random_.Next()), random_.Next());
       case 2: return E(Sign(), 0);                                               // zeros
       case 3: return E(Sign(), random_.Next() >> random_.Between(1, 63));        // denormals
-      case 4: return E(Sign(), kJ | (random_.Next() >> random_.Between(1, 64)));  // pseudo-denormals
+      case 4: return E(Sign(), kJ | (random_.Next() >> random_.Between(1, 63)));  // pseudo-denormals
       case 5: return E(Sign(), random_.OneIn(2) ? 1 : ~kJ);                      // extreme denormals
       case 6: {  // smallest and largest normals, near them
         const bool small = random_.OneIn(2);
@@ -278,8 +278,9 @@ class Operands {
     }
   }
 
-  // A b that makes a op b an exact tie at 64 bits (or on the denormal grid)
-  // as often as can be.
+  // A b that makes a + b or a - b an exact tie at 64 bits (or on the
+  // denormal grid) as often as can be, or lies just beside one. (Products
+  // that tie are built whole in ConstructedTies.)
   ExtendedBits Tie(Operation op, ExtendedBits a) {
     const int32_t ea = a.BiasedExponent();
     switch (op) {
@@ -304,14 +305,6 @@ class Operands {
           s |= kJ;
         }
         return E(static_cast<uint16_t>(Sign() | eb), s);
-      }
-      case Operation::kMultiply: {
-        // Trailing zeros of both significands adding up to 62 or 63: the
-        // product's low bits are then exactly one half.
-        const int total = random_.OneIn(2) ? 62 : 63;
-        const int tb = random_.Between(0, total);
-        (void)ea;
-        return WithTrailingZeros(E(static_cast<uint16_t>(Sign() | Exponent()), random_.Next() | kJ), tb);
       }
       default: return Any();
     }
@@ -536,12 +529,11 @@ TEST(SoftFloatDifferential, ConstructedTies) {
     // On the subnormal grid the tie moves up: bit (10 + k) for 2^-1022-k.
     const int32_t k = random.Between(1, 53);
     const int32_t position = 10 + k;
-    s = kJ | (random.Next() & (~uint64_t{0} << (position + 1))) | (uint64_t{1} << position);
-    if (position >= 63) s = kJ;
+    s = position >= 63 ? kJ : kJ | (random.Next() & (~uint64_t{0} << (position + 1))) | (uint64_t{1} << position);
     mismatches.Run({Operation::kToDouble, E(static_cast<uint16_t>(operands.Sign() | (0x3FFF - 1022 - k)), s), {}, 0, word});
     const int32_t ie = random.Between(-1, 62);
-    const int32_t cut = 63 - ie;
-    s = (kJ | random.Next()) & (~uint64_t{0} << cut);
+    const int32_t cut = 63 - ie;  // the fraction bits: 1..64
+    s = cut == 64 ? 0 : random.Next() & (~uint64_t{0} << cut);
     s |= kJ | (uint64_t{1} << (cut - 1));
     mismatches.Run({Operation::kToInt64, E(static_cast<uint16_t>(operands.Sign() | (0x3FFF + ie)), s), {}, 0, word});
   }
@@ -549,7 +541,7 @@ TEST(SoftFloatDifferential, ConstructedTies) {
 
 TEST(SoftFloatDifferential, SeededRandomRun) {
   const uint64_t seed = EnvironmentNumber("SOFT_FLOAT_SEED", 20261217);
-  const uint64_t count = EnvironmentNumber("SOFT_FLOAT_COUNT", 3000000);
+  const uint64_t count = EnvironmentNumber("SOFT_FLOAT_COUNT", 8000000);
   std::printf("seed %llu, %llu operations (SOFT_FLOAT_SEED, SOFT_FLOAT_COUNT)\n", static_cast<unsigned long long>(seed),
               static_cast<unsigned long long>(count));
   Mismatches mismatches("seeded random run");

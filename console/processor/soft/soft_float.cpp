@@ -1,13 +1,15 @@
 // The x87 unit's arithmetic in software: the rules are in soft_float.h.
 //
-// (The small steps of the common case are always inlined: a result that
-// went through memory from one step to the next cost as much as the steps.)
+// Every operation goes the same way: the common case first, operands that
+// are all normal; any other operand is classified and the special ones are
+// dealt with in the unit's order (unsupported encodings, NaNs, the
+// operation's own invalid cases, infinities and zeros, denormal operands).
+// The exact result of finite operands is then formed as a sign, an
+// exponent and a 128-bit significand, and handed to the one rounding
+// routine, RoundExact.
 //
-// Every operation goes the same way: classify the operands, deal with the
-// special ones (unsupported encodings, NaNs, the operation's own invalid
-// cases, infinities and zeros, denormal operands), then form the exact
-// result of the finite ones as a sign, an exponent and a 128-bit
-// significand, and hand it to the one rounding routine, RoundExact.
+// The small steps of the common case are always inlined: a result that
+// went through memory from one step to the next cost as much as the steps.
 #include "console/processor/soft/soft_float.h"
 
 #include "console/processor/soft/soft_cosine.h"
@@ -375,12 +377,12 @@ Outcome Stopped(uint8_t exceptions) { return {ExtendedBits{}, exceptions}; }
   return {a.negative != b.negative, exponent, (static_cast<uint128>(quotient) << 64) | rest};
 }
 
-// floor(sqrt(h)) for h in [2^62, 2^64): a value in [2^31, 2^32).
+// Seeds for square roots: by the top 8 bits t of h in [2^62, 2^64)
+// (t in 64..255), floor(sqrt(t x 2^8 + 2^7)), in [128, 256): sqrt(h) / 2^24
+// to about 8 bits.
 struct SquareRootSeeds {
-  uint8_t seed[192];  // floor(sqrt((i + 64) x 2^8)) - 128 ... see below
+  uint8_t seed[192];
 };
-// The seeds: for the top 8 bits t of h (64..255), floor(sqrt(t x 256 + 128)),
-// in [128, 256): sqrt(h) / 2^24 to about 8 bits.
 constexpr SquareRootSeeds MakeSeeds() {
   SquareRootSeeds seeds{};
   for (uint32_t t = 64; t < 256; ++t) {
@@ -393,6 +395,8 @@ constexpr SquareRootSeeds MakeSeeds() {
 }
 constexpr SquareRootSeeds kSeeds = MakeSeeds();
 
+// floor(sqrt(h)) for h in [2^62, 2^64): a value in [2^31, 2^32). Two
+// Newton steps from the seed, then the last unit settled exactly.
 uint64_t SquareRoot64(uint64_t h) {
   uint64_t s = static_cast<uint64_t>(kSeeds.seed[(h >> 56) - 64]) << 24;
   s = (s + h / s) >> 1;  // about 16 bits

@@ -13,7 +13,8 @@
 // 2 up (toward +inf), 3 toward zero. Bits 8-9, the precision control, are
 // NOT modelled: every result is rounded to a 64-bit significand as under
 // precision control 3 (the programs' 0x1332). Bit 12 (infinity control)
-// means nothing to the unit.
+// means nothing to the unit. (Cosine's finite results come from
+// CosineOfFinite, which takes no control word: rounded to nearest.)
 //
 // Operands. An ExtendedBits is taken as the unit takes a register:
 //   exponent 0, significand 0            zero (either sign)
@@ -43,18 +44,21 @@
 // raises no denormal-operand exception, nor does a denormal divided by 0
 // (only the zero divide).
 //
-// Results. Rounding happens once, to 64 bits. Underflow: a nonzero result
-// is tiny when, rounded to 64 bits with an unbounded exponent, it is below
-// 2^-16382 (tininess after rounding). Masked, a tiny result is rounded
-// again to the denormal grid and raises underflow only when that rounding
-// is inexact. Unmasked, a tiny result stops the unit with underflow even
-// when it is exact, plus inexact when the 64-bit rounding with unbounded
-// exponent was inexact. Overflow: masked, a result beyond the largest
-// finite value becomes infinity (overflow and inexact) or, under rounding
-// toward zero or away from that infinity, the largest finite value;
-// unmasked it stops the unit with overflow, plus inexact when the 64-bit
-// rounding was inexact. Denormal results are never pseudo-denormals: one
-// that rounds up to 2^-16382 gets exponent 1.
+// Results. The exact result is rounded once, to 64 bits with an unbounded
+// exponent; what that rounding gives decides underflow and overflow.
+// Underflow: below 2^-16382 the result is tiny (tininess after rounding).
+// Masked, a tiny result is rounded again on the denormal grid, and raises
+// underflow (with inexact) only when that rounding is inexact. Unmasked, a
+// tiny result stops the unit with underflow even when it is exact, plus
+// inexact when the 64-bit rounding was inexact. Overflow: beyond the
+// largest finite value, masked, the result is infinity (overflow and
+// inexact) or, under rounding toward zero or away from that infinity, the
+// largest finite value; unmasked it stops the unit with overflow, plus
+// inexact when the 64-bit rounding was inexact. (The double store is the
+// same at 53 bits in the double's range, except that an unmasked overflow
+// or underflow stops it with that exception alone.) A denormal result that
+// rounds up to 2^-16382 is the normal 0001:8000000000000000, never a
+// pseudo-denormal.
 //
 // NaN results. A signalling NaN is quieted by setting bit 62, keeping sign
 // and payload. Of two NaN operands the one with the larger significand, as
@@ -96,7 +100,8 @@ inline constexpr ExtendedBits kRealIndefinite{0xC000000000000000u, 0xFFFF};
 Outcome Add(ExtendedBits a, ExtendedBits b, uint16_t controlWord);
 
 // fsub: a - b, the same as Add(a, Negate(b)) except that a NaN b keeps its
-// own sign. Example: 1 - 1 is +0 (8000:0... under rounding down).
+// own sign. Examples: 1 - 1 is +0 (0000:0000000000000000), -0 under
+// rounding down; 1 - (-NaN(C000000000000001)) is that -NaN, sign kept.
 Outcome Subtract(ExtendedBits a, ExtendedBits b, uint16_t controlWord);
 
 // fmul: a * b. 0 * inf is invalid. Example of the tricky case, a product
@@ -165,15 +170,17 @@ ExtendedBits FromInt64(int64_t n);
 Outcome FromDouble(uint64_t doubleBits, uint16_t controlWord);
 
 // fstp m64: one rounding to 53 bits, under the same rules as the extended
-// results (tininess after rounding, the unmasked underflow and overflow
-// flags) in the double's range. No denormal-operand exception: an extended
+// results (tininess after rounding) in the double's range, except that an
+// unmasked overflow or underflow stops the store with that exception
+// alone, never with kInexact. No denormal-operand exception: an extended
 // denormal simply underflows to a signed 0 (kUnderflow | kInexact).
 // Infinities stay; a NaN keeps sign and the top 52 bits of its fraction
 // (bits 62-11), quieted (a signalling one raises kInvalidOperation);
 // unsupported operands give the double indefinite FFF8000000000000 with
 // kInvalidOperation. Examples of the boundaries: 2^1024 - 2^970
 // (43FE:FFFFFFFFFFFFFC00), halfway between the largest double and 2^1024,
-// overflows to infinity (kOverflow | kInexact); 2^-1022 (1 - 2^-54)
+// overflows to infinity (kOverflow | kInexact), but rounded toward zero it
+// is the largest double with kInexact alone; 2^-1022 (1 - 2^-54)
 // (3C00:FFFFFFFFFFFFFC00) rounds to 2^-1022 with kInexact alone (not
 // tiny after rounding); 2^-1075 (3BCC:8000000000000000) is a tie that
 // gives +0 with kUnderflow | kInexact.
