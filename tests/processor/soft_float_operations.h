@@ -1,0 +1,248 @@
+// The operations of the software arithmetic in one shape, for tests: a
+// case (an operation, its operands and a control word), what an
+// implementation gave for it (Observed), its description, and the run of a
+// case in the software arithmetic. Portable: no x87 here (see
+// soft_float_check.h for the unit's side).
+#pragma once
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "console/processor/extended_bits.h"
+#include "console/processor/soft/soft_float.h"
+
+namespace console_test::soft_check {
+
+using console::ExtendedBits;
+
+enum class Operation : uint8_t {
+  kAdd,
+  kSubtract,
+  kMultiply,
+  kDivide,
+  kSquareRoot,
+  kCosine,
+  kCompareSignalling,  // fcomi
+  kCompareQuiet,       // fucomi
+  kNegate,
+  kAbs,
+  kFromInt32,
+  kFromInt64,
+  kFromDouble,
+  kToDouble,
+  kToInt64,
+};
+inline constexpr int kOperationCount = 15;
+
+inline const char* Name(Operation op) {
+  switch (op) {
+    case Operation::kAdd: return "Add (fadd)";
+    case Operation::kSubtract: return "Subtract (fsub)";
+    case Operation::kMultiply: return "Multiply (fmul)";
+    case Operation::kDivide: return "Divide (fdiv)";
+    case Operation::kSquareRoot: return "SquareRoot (fsqrt)";
+    case Operation::kCosine: return "Cosine (fcos)";
+    case Operation::kCompareSignalling: return "Compare signalling (fcomi)";
+    case Operation::kCompareQuiet: return "Compare quiet (fucomi)";
+    case Operation::kNegate: return "Negate (fchs)";
+    case Operation::kAbs: return "Abs (fabs)";
+    case Operation::kFromInt32: return "FromInt32 (fild m32)";
+    case Operation::kFromInt64: return "FromInt64 (fild m64)";
+    case Operation::kFromDouble: return "FromDouble (fld m64)";
+    case Operation::kToDouble: return "ToDouble (fstp m64)";
+    case Operation::kToInt64: return "ToInt64 (fistp m64)";
+  }
+  return "?";
+}
+
+// The operands of one case: extended a and b, or `raw` for the operations
+// that read an integer or a double's bits.
+struct Case {
+  Operation op = Operation::kAdd;
+  ExtendedBits a;
+  ExtendedBits b;
+  uint64_t raw = 0;
+  uint16_t controlWord = 0x1372;
+};
+
+inline std::string Hex(ExtendedBits x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04X:%016" PRIX64, x.signAndExponent, x.significand);
+  return text;
+}
+
+inline std::string Flags(uint8_t exceptions) {
+  static const char* const kNames[] = {"IE", "DE", "ZE", "OE", "UE", "PE"};
+  std::string out;
+  for (int i = 0; i < 6; ++i) {
+    if ((exceptions >> i) & 1) out += (out.empty() ? "" : "|") + std::string(kNames[i]);
+  }
+  return out.empty() ? "none" : out;
+}
+
+inline std::string DescribeCase(const Case& c) {
+  char text[160];
+  switch (c.op) {
+    case Operation::kAdd:
+    case Operation::kSubtract:
+    case Operation::kMultiply:
+    case Operation::kDivide:
+    case Operation::kCompareSignalling:
+    case Operation::kCompareQuiet:
+      std::snprintf(text, sizeof text, "%s a=%s b=%s cw=%04X", Name(c.op), Hex(c.a).c_str(), Hex(c.b).c_str(), c.controlWord);
+      break;
+    case Operation::kFromInt32:
+    case Operation::kFromInt64:
+    case Operation::kFromDouble:
+      std::snprintf(text, sizeof text, "%s raw=%016" PRIX64 " cw=%04X", Name(c.op), c.raw, c.controlWord);
+      break;
+    default:
+      std::snprintf(text, sizeof text, "%s a=%s cw=%04X", Name(c.op), Hex(c.a).c_str(), c.controlWord);
+      break;
+  }
+  return text;
+}
+
+// What one implementation gave, in one shape for every operation.
+struct Observed {
+  bool stopped = false;
+  uint8_t exceptions = 0;
+  uint8_t stopping = 0;  // the stopping exception's group, kUnderflow | kDenormalOperand for either
+  // The result when not stopped: 80 bits, or 64 in `integer` (double bits,
+  // fistp's integer, the comparison's order 0..3), with `hasValue`.
+  bool hasValue = false;
+  ExtendedBits value;
+  bool hasInteger = false;
+  uint64_t integer = 0;
+  bool outOfRange = false;  // fcos's C2
+};
+
+inline std::string Describe(const Observed& o) {
+  std::string out;
+  if (o.stopped) {
+    out = "STOPPED flags=" + Flags(o.exceptions) + " stopping=" + Flags(o.stopping);
+    return out;
+  }
+  char text[96] = "";
+  if (o.hasValue) std::snprintf(text, sizeof text, "value=%s ", Hex(o.value).c_str());
+  if (o.hasInteger) std::snprintf(text, sizeof text, "bits=%016" PRIX64 " ", o.integer);
+  out = text;
+  out += "flags=" + Flags(o.exceptions);
+  if (o.outOfRange) out += " C2(out of range)";
+  return out;
+}
+
+// A stopping exception as the operating system tells it: one code for
+// underflow and the denormal operand.
+inline uint8_t StoppingGroup(uint8_t exception) {
+  const uint8_t underflowOrDenormal = console::kUnderflow | console::kDenormalOperand;
+  return (exception & underflowOrDenormal) != 0 ? underflowOrDenormal : exception;
+}
+
+// Orders as the integer in Observed: Less 0, Equal 1, Greater 2, Unordered 3.
+inline uint64_t OrderCode(console::soft::Order order) { return static_cast<uint64_t>(order); }
+
+inline Observed FromSoftware(uint8_t exceptions, uint16_t controlWord) {
+  Observed o;
+  o.exceptions = exceptions;
+  const uint8_t stopping = console::soft::StoppingException(exceptions, controlWord);
+  o.stopped = stopping != 0;
+  o.stopping = StoppingGroup(stopping);
+  return o;
+}
+
+inline Observed RunSoftware(const Case& c) {
+  namespace s = console::soft;
+  Observed o;
+  switch (c.op) {
+    case Operation::kAdd:
+    case Operation::kSubtract:
+    case Operation::kMultiply:
+    case Operation::kDivide:
+    case Operation::kSquareRoot:
+    case Operation::kFromDouble: {
+      s::Outcome r;
+      switch (c.op) {
+        case Operation::kAdd: r = s::Add(c.a, c.b, c.controlWord); break;
+        case Operation::kSubtract: r = s::Subtract(c.a, c.b, c.controlWord); break;
+        case Operation::kMultiply: r = s::Multiply(c.a, c.b, c.controlWord); break;
+        case Operation::kDivide: r = s::Divide(c.a, c.b, c.controlWord); break;
+        case Operation::kSquareRoot: r = s::SquareRoot(c.a, c.controlWord); break;
+        default: r = s::FromDouble(c.raw, c.controlWord); break;
+      }
+      o = FromSoftware(r.exceptions, c.controlWord);
+      o.hasValue = true;
+      o.value = r.value;
+      break;
+    }
+    case Operation::kCosine: {
+      const s::CosineOutcome r = s::Cosine(c.a, c.controlWord);
+      o = FromSoftware(r.outcome.exceptions, c.controlWord);
+      o.hasValue = true;
+      o.value = r.outcome.value;
+      o.outOfRange = r.outOfRange;
+      break;
+    }
+    case Operation::kNegate:
+    case Operation::kAbs:
+      o.hasValue = true;
+      o.value = c.op == Operation::kNegate ? s::Negate(c.a) : s::Abs(c.a);
+      break;
+    case Operation::kCompareSignalling:
+    case Operation::kCompareQuiet: {
+      const s::Comparison r = s::Compare(c.a, c.b, c.controlWord, c.op == Operation::kCompareSignalling);
+      o = FromSoftware(r.exceptions, c.controlWord);
+      o.hasInteger = true;
+      o.integer = OrderCode(r.order);
+      break;
+    }
+    case Operation::kFromInt32:
+      o.hasValue = true;
+      o.value = s::FromInt32(static_cast<int32_t>(static_cast<uint32_t>(c.raw)));
+      break;
+    case Operation::kFromInt64:
+      o.hasValue = true;
+      o.value = s::FromInt64(static_cast<int64_t>(c.raw));
+      break;
+    case Operation::kToDouble: {
+      const s::DoubleOutcome r = s::ToDouble(c.a, c.controlWord);
+      o = FromSoftware(r.exceptions, c.controlWord);
+      o.hasInteger = true;
+      o.integer = r.bits;
+      break;
+    }
+    case Operation::kToInt64: {
+      const s::IntegerOutcome r = s::ToInt64(c.a, c.controlWord);
+      o = FromSoftware(r.exceptions, c.controlWord);
+      o.hasInteger = true;
+      o.integer = static_cast<uint64_t>(r.value);
+      break;
+    }
+  }
+  return o;
+}
+
+// Whether the case is fcos of a finite operand below 2^63 under a rounding
+// other than to nearest: CosineOfFinite takes no control word and gives the
+// cosine rounded to nearest, so there its value is not compared (flags are).
+inline bool CosineValueNotModelled(const Case& c) {
+  if (c.op != Operation::kCosine || (c.controlWord & 0x0C00) == 0) return false;
+  const int32_t exponent = c.a.BiasedExponent();
+  const bool finite = exponent == 0 || (c.a.IntegerBit() && exponent < console::kExtendedBias + 63);
+  return finite;
+}
+
+// Whether the two agree: the same stop with the same flags and stopping
+// exception, or no stop with the same flags and result (and C2 for fcos).
+inline bool Agree(const Case& c, const Observed& unit, const Observed& software) {
+  if (unit.stopped != software.stopped) return false;
+  if (unit.exceptions != software.exceptions) return false;
+  if (unit.stopped) return unit.stopping == software.stopping;
+  if (unit.hasValue && unit.value != software.value && !CosineValueNotModelled(c)) return false;
+  if (unit.hasInteger && unit.integer != software.integer) return false;
+  return unit.outOfRange == software.outOfRange;
+}
+
+}  // namespace console_test::soft_check
