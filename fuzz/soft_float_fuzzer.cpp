@@ -14,10 +14,10 @@
 #include <cstring>
 #include <string>
 
-#include "console/processor/soft/soft_cosine.h"
-#include "fuzz/fuzz_check.h"
-#include "tests/processor/soft_float_check.h"
-#include "tests/processor/x87_reference.h"
+#include "soft_cosine.h"
+#include "fuzz_check.h"
+#include "soft_float_check.h"
+#include "x87_reference.h"
 
 namespace console::soft {
 // Stand-in for soft_cosine.cpp: the unit's own fcos, every exception masked.

@@ -46,7 +46,15 @@ def include_cycles():
         units.setdefault(unit, set()).update(INCLUDE.findall(open(path).read()))
         if path.endswith(".h"):
             headers.setdefault(os.path.basename(path), set()).add(unit)
-    edges = {unit: {target for name in included for target in headers.get(name, ()) if target != unit}
+
+    def provider(unit, name):
+        # A quoted include finds the header beside the including file first,
+        # as the compiler does; the implementations of the processor's
+        # arithmetic each have their own extended_value.h.
+        beside = os.path.join(os.path.dirname(unit), os.path.splitext(name)[0])
+        return {beside} if beside in headers.get(name, ()) else headers.get(name, set())
+
+    edges = {unit: {target for name in included for target in provider(unit, name) if target != unit}
              for unit, included in units.items()}
     # Depth-first search for a back edge.
     state = {}

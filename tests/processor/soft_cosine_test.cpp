@@ -5,7 +5,7 @@
 // as the text cosseries writes (FixedText with 3 decimals). The printed text
 // must agree everywhere; the unit itself misses the nearest 64-bit value in
 // about one case in a hundred, so there the two may differ by one ulp.
-#include "console/processor/soft/soft_cosine.h"
+#include "soft_cosine.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-#include "console/number_text.h"
+#include "number_text.h"
 
 #if !defined(__x86_64__)
 #error "these tests ask this machine's x87 unit for its cosine"
@@ -134,7 +134,7 @@ int64_t UlpsBetween(uint64_t doubleA, uint64_t doubleB) {
 
 // What cosseries writes for y: the double, in a field of 6 with 3 decimals.
 std::string Printed(double y) {
-  return std::string(console::FixedText(static_cast<long double>(y), 6, 3).Chars());
+  return std::string(console::FixedText(y, 6, 3).Chars());
 }
 
 // How the software cosine agrees with the unit's over a set of arguments.

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/processor/soft_float_operations.h"
-#include "tests/processor/x87_reference.h"
+#include "soft_float_operations.h"
+#include "x87_reference.h"
 
 namespace console_test::soft_check {
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "console/processor/soft/soft_cosine.h"
-#include "console/processor/soft/soft_float.h"
-#include "tests/processor/soft_float_check.h"
-#include "tests/processor/soft_float_rules.h"
-#include "tests/processor/x87_reference.h"
+#include "soft_cosine.h"
+#include "soft_float.h"
+#include "soft_float_check.h"
+#include "soft_float_rules.h"
+#include "x87_reference.h"
 
 namespace console::soft {
 // Stand-in for soft_cosine.cpp: the unit's own fcos, every exception masked.

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "console/processor/extended_bits.h"
-#include "console/processor/soft/soft_float.h"
+#include "extended_bits.h"
+#include "soft_float.h"
 
 namespace console_test::soft_check {
 

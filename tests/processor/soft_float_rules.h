@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/processor/extended_bits.h"
-#include "console/processor/soft/soft_float.h"
-#include "tests/processor/soft_float_operations.h"
+#include "extended_bits.h"
+#include "soft_float.h"
+#include "soft_float_operations.h"
 
 namespace console_test::soft_check {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/processor/soft/soft_cosine.h"
-#include "console/processor/soft/soft_float.h"
-#include "tests/processor/soft_float_operations.h"
-#include "tests/processor/soft_float_rules.h"
+#include "soft_cosine.h"
+#include "soft_float.h"
+#include "soft_float_operations.h"
+#include "soft_float_rules.h"
 
 namespace {
 

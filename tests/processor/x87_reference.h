@@ -27,7 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/processor/extended_bits.h"
+#include "extended_bits.h"
 
 namespace console_test::x87 {
 

@@ -27,6 +27,9 @@ class Case:
     # Why the case cannot run on one system, when it cannot.
     not_on_windows: Optional[str] = None
     not_on_linux: Optional[str] = None
+    # Why the case needs the x87 unit itself, when the software arithmetic
+    # cannot meet it.
+    only_x87_unit: Optional[str] = None
 
 
 def io_error(message, raised_in="Dialogue"):

@@ -42,10 +42,17 @@ WINDOWS_MESSAGES = {
     "call-nowhere": "Access violation at address 00000000. Write of address 00000000.",
 }
 
+# Faults of the x87 unit's own machinery, which no arithmetic in software
+# has: its register stack.
+ONLY_X87_UNIT = {
+    "float-stack-overflow": "the software arithmetic has no register stack to overflow",
+}
+
 CASES = [
     Case(probe, "the %s failure" % failure_class, (probe + "\n").encode(), b"",
          **fault(failure_class, message, raised_in=raised_in),
-         windows=dict(report=(failure_class, WINDOWS_MESSAGES[probe])) if probe in WINDOWS_MESSAGES else None)
+         windows=dict(report=(failure_class, WINDOWS_MESSAGES[probe])) if probe in WINDOWS_MESSAGES else None,
+         only_x87_unit=ONLY_X87_UNIT.get(probe))
     for probe, failure_class, message, raised_in in ROWS
 ] + [
     # 0x1332 reads back as 0x1372 = 4978: the reserved bit 6 is always one.

@@ -226,6 +226,8 @@ def main():
     parser.add_argument("--system", choices=["linux", "windows"], default="linux",
                         help="the system whose expectations apply")
     parser.add_argument("--addr2line", default="addr2line", help="the addr2line that reads the programs")
+    parser.add_argument("--arithmetic", choices=["x87", "soft"], default="x87",
+                        help="the implementation of the extended arithmetic that the programs use")
     args = parser.parse_args()
     suite = importlib.import_module("cases_" + args.suite)
     cases = {case.name: case for case in suite.CASES}
@@ -238,6 +240,8 @@ def main():
     skipped = 0
     for case in selected:
         not_here = case.not_on_windows if args.system == "windows" else case.not_on_linux
+        if args.arithmetic == "soft" and case.only_x87_unit:
+            not_here = case.only_x87_unit
         if not_here:
             skipped += 1
             print("skip %s: %s" % (case.name, not_here))

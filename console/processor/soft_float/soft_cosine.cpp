@@ -1,7 +1,7 @@
 // The unit's cosine in integer arithmetic: an exact reduction by the unit's
 // own pi/2, then the cosine or sine of the remainder from its Taylor series
 // in 128-bit fixed point, rounded to nearest at 64 bits.
-#include "console/processor/soft/soft_cosine.h"
+#include "soft_cosine.h"
 
 #include <cstdint>
 

@@ -10,9 +10,9 @@
 //
 // The small steps of the common case are always inlined: a result that
 // went through memory from one step to the next cost as much as the steps.
-#include "console/processor/soft/soft_float.h"
+#include "soft_float.h"
 
-#include "console/processor/soft/soft_cosine.h"
+#include "soft_cosine.h"
 
 namespace console::soft {
 

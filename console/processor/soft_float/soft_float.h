@@ -72,7 +72,7 @@
 
 #include <cstdint>
 
-#include "console/processor/extended_bits.h"
+#include "extended_bits.h"
 
 namespace console::soft {
 

@@ -39,7 +39,7 @@
 
 #pragma once
 
-#include "console/processor/extended_bits.h"
+#include "extended_bits.h"
 
 namespace console::soft {
 
