@@ -3,4 +3,14 @@
 #include "console.h"
 #include "dialogue.h"
 
-int main() { console::RunProgram(cosseries::Dialogue); }
+namespace {
+
+const console::Program kProgram = {
+    "cosseries",
+    "Vypise x, kosinus x z matematickeho koprocesoru a kosinus x secteny\n"
+    "z Taylorovy rady, a pta se na dalsi cislo, dokud odpoved nezacina pismenem k.\n",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { console::RunProgram(argc, argv, kProgram, cosseries::Dialogue); }

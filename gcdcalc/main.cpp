@@ -4,4 +4,15 @@
 #include "console.h"
 #include "dialogue.h"
 
-int main() { console::RunProgram(gcdcalc::Dialogue); }
+namespace {
+
+const console::Program kProgram = {
+    "gcdcalc",
+    "Provede Eukliduv algoritmus na dvou celych cislech M a N a vypise\n"
+    "posledni delitel, jehoz absolutni hodnota je jejich nejvetsi spolecny\n"
+    "delitel, a posledni zbytek.\n",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { console::RunProgram(argc, argv, kProgram, gcdcalc::Dialogue); }

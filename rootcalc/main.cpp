@@ -4,4 +4,15 @@
 #include "console.h"
 #include "dialogue.h"
 
-int main() { console::RunProgram(rootcalc::Dialogue); }
+namespace {
+
+const console::Program kProgram = {
+    "rootcalc",
+    "Resi kvadratickou rovnici A x^2 + B x + C = 0: vypise jeji dva realne\n"
+    "koreny, jeji dvojnasobny koren nebo jeji dva komplexni koreny, a pocita\n"
+    "dalsi rovnice, dokud na konci nezadate 0.\n",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { console::RunProgram(argc, argv, kProgram, rootcalc::Dialogue); }

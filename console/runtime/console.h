@@ -7,13 +7,14 @@
 //     (integer_arithmetic.h);
 //   - the console streams Input and Output with their statements, CheckIO
 //     and Text, the line that ReadString gives (console_stream.h, text.h);
-//   - RunProgram, which starts the run time, runs a dialogue and ends the
-//     program.
+//   - RunProgram, which answers the program's arguments, or starts the run
+//     time, runs its dialogue and ends the program.
 #pragma once
 
 #include "console_stream.h"
 #include "extended.h"
 #include "integer_arithmetic.h"
+#include "program_options.h"
 #include "text.h"
 
 namespace console {
@@ -22,5 +23,10 @@ namespace console {
 // code 0 and all output written when the dialogue returns, or with the
 // failure report and exit code 1 when a failure ends it.
 [[noreturn]] void RunProgram(void (*dialogue)());
+
+// The same for a program started with `arguments`: when there are any, it
+// answers them (--help, --version, or a refusal) and ends, before anything
+// else is done; without them it runs the dialogue.
+[[noreturn]] void RunProgram(int argumentCount, char** arguments, const Program& program, void (*dialogue)());
 
 }  // namespace console

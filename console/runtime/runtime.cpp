@@ -7,6 +7,7 @@
 #include "failures.h"
 #include "memory.h"
 #include "platform.h"
+#include "program_options.h"
 #include "stream_control.h"
 
 namespace console {
@@ -94,6 +95,12 @@ void RunProgram(void (*dialogue)()) {
   if (failure != nullptr) HandleUnhandledFailure(*failure);
   if (foreign) EndWithRuntimeError(217, 0);
   End(0);
+}
+
+void RunProgram(int argumentCount, char** arguments, const Program& program, void (*dialogue)()) {
+  const int answered = AnswerArguments(argumentCount, arguments, program);
+  if (answered >= 0) platform::ExitProcess(answered);
+  RunProgram(dialogue);
 }
 
 void HandleUnhandledFailure(const Exception& failure) {

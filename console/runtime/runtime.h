@@ -25,7 +25,7 @@ namespace console {
 
 class Exception;
 
-// Starts the run time, runs the dialogue, and ends the process.
+// Starts the run time, runs the dialogue, and ends the process (console.h).
 [[noreturn]] void RunProgram(void (*dialogue)());
 
 // The control word of this run: 0x1332, or on the machine class that keeps

@@ -1,6 +1,8 @@
 """Building blocks of the transcript cases."""
-from dataclasses import dataclass
-from typing import Optional, Tuple
+import os
+import re
+from dataclasses import dataclass, field
+from typing import List, Optional, Tuple
 
 
 def lines(*texts):
@@ -30,6 +32,13 @@ class Case:
     # Why the case needs the x87 unit itself, when the software arithmetic
     # cannot meet it.
     only_x87_unit: Optional[str] = None
+    # The program's arguments.
+    arguments: List[str] = field(default_factory=list)
+    # A regular expression that the whole standard output must match, where
+    # its exact bytes are not the point.
+    stdout_pattern: Optional[str] = None
+    # Exact standard error that is no failure report.
+    stderr: Optional[bytes] = None
 
 
 def io_error(message, raised_in="Dialogue"):
@@ -38,3 +47,30 @@ def io_error(message, raised_in="Dialogue"):
 
 def fault(failure_class, message, raised_in=None):
     return dict(report=(failure_class, message), exit=1, raised_in=raised_in)
+
+
+def project_version():
+    """The version in project() of the top-level CMakeLists.txt."""
+    top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")
+    return re.search(r"project\(numconsole VERSION ([0-9.]+)", open(top).read()).group(1)
+
+
+def option_cases(program):
+    """--help, --version and refused arguments: answered before the dialogue,
+    whatever the input holds."""
+    name = program.encode()
+    return [
+        Case("help", "--help writes the use of the program, CR LF at every line end", b"1\n", None,
+             arguments=["--help"],
+             stdout_pattern=r"Pouziti: %s \[--help \| --version\]\r\n(?:[^\r\n]*\r\n)+Podrobnosti: man %s\r\n"
+             % (program, program)),
+        Case("version", "--version names the program, the package and the version, then the licence",
+             b"1\n", lines("%s (numconsole) %s" % (program, project_version()),
+                           "Copyright (c) 2026 The numconsole authors. Licence MIT."), arguments=["--version"]),
+        Case("unknown_argument", "any other argument is refused on standard error, nothing on standard output",
+             b"1\n", b"", exit=2, arguments=["-x"],
+             stderr=name + b": neznamy argument '-x'; napoveda: " + name + b" --help\r\n"),
+        Case("argument_after_help", "an option with more arguments is refused for the first extra one",
+             b"1\n", b"", exit=2, arguments=["--help", "--version"],
+             stderr=name + b": neznamy argument '--version'; napoveda: " + name + b" --help\r\n"),
+    ]

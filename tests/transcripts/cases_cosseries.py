@@ -1,5 +1,5 @@
 """Transcripts of cosseries, fed from a pipe or a file."""
-from cases_common import Case, fault, io_error, lines
+from cases_common import Case, option_cases, fault, io_error, lines
 
 PROGRAM = "cosseries"
 
@@ -59,3 +59,5 @@ CASES = [
     Case("infinite_x", "the cosine of +Inf is an invalid operation", b"1e5120\nk\n\n", PROMPT,
          **fault("EInvalidOp", "Invalid floating point operation.", raised_in="Dialogue")),
 ]
+
+CASES += option_cases(PROGRAM)

@@ -1,5 +1,5 @@
 """Transcripts of gcdcalc, fed from a pipe or a file."""
-from cases_common import Case, fault, io_error, lines
+from cases_common import Case, option_cases, fault, io_error, lines
 
 PROGRAM = "gcdcalc"
 
@@ -46,3 +46,5 @@ CASES = [
     Case("long_integer_token", "32 characters make a token; the rest of the line is dropped",
          b"0" * 31 + b"12\n6\n\n", PROMPTS + lines("1", "0")),
 ]
+
+CASES += option_cases(PROGRAM)

@@ -1,5 +1,5 @@
 """Transcripts of rootcalc, fed from a pipe or a file."""
-from cases_common import Case, fault, io_error, lines
+from cases_common import Case, option_cases, fault, io_error, lines
 
 PROGRAM = "rootcalc"
 
@@ -125,3 +125,5 @@ CASES += [
          b"1\n-3\n2\n0", ONE_PASS, stdin_from="windows_pipe",
          not_on_linux="a pipe's end is a read of no bytes here, as in no_line_end_at_the_end"),
 ]
+
+CASES += option_cases(PROGRAM)

@@ -78,12 +78,12 @@ def launcher_options(case):
 def command_of(options, program, case):
     """The command that runs the program and what runs before it in the child."""
     if options.system != "windows":
-        return options.runner + [program], closer(case)
+        return options.runner + [program] + case.arguments, closer(case)
     launch = launcher_options(case)
     if not launch:
-        return options.runner + [program], None
+        return options.runner + [program] + case.arguments, None
     launcher = os.path.join(os.path.dirname(program), WINDOWS_LAUNCHER)
-    return options.runner + [launcher] + launch + [os.path.basename(program)], None
+    return options.runner + [launcher] + launch + [os.path.basename(program)] + case.arguments, None
 
 
 def run_case(options, program, case):
@@ -187,6 +187,12 @@ def check(options, program, case):
     out, err, code = run_case(options, program, case)
     err = SANITIZER_ALLOCATION_NOTE.sub(b"", err)
     problems = []
+    if case.stdout_pattern is not None and not re.fullmatch(case.stdout_pattern.encode(), out, re.S):
+        problems.append("standard output differs:\n  expected %r\n  actual   %r" % (case.stdout_pattern, out))
+    if case.stderr is not None:
+        if err != case.stderr:
+            problems.append("standard error differs:\n  expected %r\n  actual   %r" % (case.stderr, err))
+        err = b""
     if case.stdout is not None and out != case.stdout:
         problems.append("standard output differs:\n  expected %r\n  actual   %r" % (case.stdout, out))
     if case.report is None:
