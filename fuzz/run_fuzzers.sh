@@ -16,7 +16,7 @@ seconds=${1:-60}
 shift || true
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
-  harnesses=(parse_real parse_integer fixed_text real_text rootcalc_dialogue cosseries_dialogue gcdcalc_dialogue)
+  harnesses=(parse_real parse_integer fixed_text real_text rootcalc_dialogue cosseries_dialogue gcdcalc_dialogue soft_float)
 fi
 
 bin=build/fuzz/bin
@@ -32,6 +32,7 @@ for harness in "${harnesses[@]}"; do
     parse_real | parse_integer) max_len=64 ;;
     fixed_text) max_len=15 ;;
     real_text) max_len=10 ;;
+    soft_float) max_len=30 ;;
     *) max_len=4096 ;;
   esac
   echo "== $harness: $seconds s"
