@@ -15,7 +15,9 @@ the median of the repetitions. With --syscalls the dialogues also run under
 strace -c -f, which counts their reads and writes.
 --quick runs every benchmark briefly on 1000 passes, as a smoke test.
 When the bench-static build is there too (cmake --preset bench-static), its
-statically linked programs are measured beside the others.
+statically linked programs are measured beside the others; when the
+bench-soft build is there (cmake --preset bench-soft), its programs with the
+software arithmetic are set beside the x87 unit's.
 """
 import argparse
 import json
@@ -117,6 +119,7 @@ def main():
     parser.add_argument("--syscalls", action="store_true")
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--static-build", default=os.path.join(ROOT, "build", "bench-static"))
+    parser.add_argument("--soft-build", default=os.path.join(ROOT, "build", "bench-soft"))
     options = parser.parse_args()
     if options.quick:
         options.passes = 1000
@@ -142,6 +145,14 @@ def main():
         a = 1.0 / numbers[ours]["items_per_second"]
         b = 1.0 / numbers[theirs]["items_per_second"]
         rows.append((label + ", per value", show_time(a), show_time(b), "%.2fx faster" % (b / a)))
+
+    for program in ("rootcalc", "cosseries", "gcdcalc"):
+        entry = dialogues["BM_FileDialogue_" + program]
+        size = "one run" if program == "gcdcalc" else "%d passes" % options.passes
+        floor = "128-byte floor" + (" with the series" if program == "cosseries" else "")
+        rows.append(("%s dialogue on files, %s / %s, CPU" % (program, size, floor),
+                     show_time(seconds(entry, "real_time")), show_time(entry["floor_ms"] * 1e-3),
+                     "%.2fx the floor" % entry["ratio"]))
 
     for program in ("rootcalc", "cosseries", "gcdcalc"):
         entry = dialogues["BM_Dialogue_" + program]
@@ -173,6 +184,36 @@ def main():
         rows.append(("%s start-up, peak resident set" % program,
                      "%d KiB" % entry["max_rss_KiB"], "%d KiB" % empty["max_rss_KiB"],
                      "%.2fx" % (entry["max_rss_KiB"] / empty["max_rss_KiB"])))
+    soft_bin = os.path.join(options.soft_build, "bin")
+    if os.path.exists(os.path.join(soft_bin, "rootcalc")):
+        # The same dialogues with the software arithmetic, measured by this
+        # build's benchmark in turn with this build's programs.
+        soft_numbers = run_benchmark(os.path.join(soft_bin, "number_text_bench"), [],
+                                     options.repetitions, min_time)
+        for label, ours, theirs in (
+                ('software FixedText(x, 5, 2) / snprintf "%5.2Lf"', "BM_FixedText_5_2", "BM_Snprintf_5_2Lf"),
+                ('software FixedText(x, 6, 3) / snprintf "%6.3Lf"', "BM_FixedText_6_3", "BM_Snprintf_6_3Lf"),
+                ('software RealText(x) / snprintf "%.14Le"', "BM_RealText", "BM_Snprintf_14Le"),
+                ("software ParseReal / strtold", "BM_ParseReal", "BM_Strtold")):
+            a = 1.0 / soft_numbers[ours]["items_per_second"]
+            b = 1.0 / soft_numbers[theirs]["items_per_second"]
+            rows.append((label + ", per value", show_time(a), show_time(b), "%.2fx faster" % (b / a)))
+        for medium, name in (("files", "FileDialogue"), ("a pipe", "Dialogue")):
+            pattern = "BM_%s_(rootcalc|cosseries|gcdcalc)" % name
+            hardware = run_benchmark(os.path.join(bin_dir, "dialogue_bench"),
+                                     ["--passes=%d" % options.passes, "--benchmark_filter=" + pattern],
+                                     options.repetitions, 0.01 if options.quick else 0.5)
+            software = run_benchmark(os.path.join(bin_dir, "dialogue_bench"),
+                                     ["--passes=%d" % options.passes, "--programs=" + soft_bin,
+                                      "--benchmark_filter=" + pattern],
+                                     options.repetitions, 0.01 if options.quick else 0.5)
+            for program in ("rootcalc", "cosseries", "gcdcalc"):
+                key = "BM_%s_%s" % (name, program)
+                a = seconds(software[key], "real_time")
+                b = seconds(hardware[key], "real_time")
+                rows.append(("%s dialogue on %s, software arithmetic / x87 unit, CPU" % (program, medium),
+                             show_time(a), show_time(b), "%.2fx" % (a / b)))
+
     static_bench = os.path.join(options.static_build, "bin", "dialogue_bench")
     if os.path.exists(static_bench):
         linked = run_benchmark(static_bench, ["--passes=%d" % options.passes,
