@@ -56,18 +56,4 @@ void DigitString::RoundAt(int32_t n) {
   std::memset(characters_ + n + 1, '0', static_cast<size_t>(kLastDigit - n));
 }
 
-char* DigitString::WriteDigits(char* out, int32_t from, int32_t to) const {
-  if (from <= kLastDigit && from <= to) {
-    const int32_t last = to < kLastDigit ? to : kLastDigit;
-    std::memcpy(out, characters_ + from, static_cast<size_t>(last - from + 1));
-    out += last - from + 1;
-    from = last + 1;
-  }
-  if (from <= to) {
-    std::memset(out, '0', static_cast<size_t>(to - from + 1));
-    out += to - from + 1;
-  }
-  return out;
-}
-
 }  // namespace console

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "extended.h"
 
@@ -31,7 +32,19 @@ class DigitString {
 
   // Writes the characters of D(from)..D(to), 0 <= from, to `out`, and
   // returns the end of what it wrote.
-  char* WriteDigits(char* out, int32_t from, int32_t to) const;
+  char* WriteDigits(char* out, int32_t from, int32_t to) const {
+    if (from <= kLastDigit && from <= to) {
+      const int32_t last = to < kLastDigit ? to : kLastDigit;
+      std::memcpy(out, characters_ + from, static_cast<size_t>(last - from + 1));
+      out += last - from + 1;
+      from = last + 1;
+    }
+    if (from <= to) {
+      std::memset(out, '0', static_cast<size_t>(to - from + 1));
+      out += to - from + 1;
+    }
+    return out;
+  }
 
  private:
   static constexpr int32_t kLastDigit = 18;
