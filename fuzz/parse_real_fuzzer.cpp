@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "exact_number.h"
 #include "extended.h"
 #include "fuzz_check.h"
 #include "number_text.h"
@@ -108,12 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(std::isfinite(value) && std::signbit(value) == token.negative, "\"%s\" gives %s", text.c_str(),
              fuzz::Described(value).c_str());
   // The digits are gathered in extended precision and scaled by at most
-  // three rounded operations: far closer than 1e-15 to the exact value.
-  const std::string exact = (token.negative ? "-" : "") + token.digits + "e" + std::to_string(token.power);
-  const long double reference = strtold(exact.c_str(), nullptr);
-  FUZZ_CHECK(fabsl(value - reference) <= fabsl(reference) * 1e-15L + 2 * LDBL_TRUE_MIN,
-             "\"%s\" gives %s, correctly rounded it is %s", text.c_str(), fuzz::Described(value).c_str(),
-             fuzz::Described(reference).c_str());
+  // three rounded operations: far closer than 1e-15 to the exact value of
+  // the token, give or take two of the smallest subnormals. Exact
+  // arithmetic decides.
+  const fuzz::Exact exact = fuzz::ExactOfDigits(token.digits, static_cast<int32_t>(token.power), token.negative);
+  const fuzz::Exact allowed = fuzz::Sum(fuzz::Scaled(fuzz::ExactOfDigits(token.digits, 0, false), 0,
+                                                     static_cast<int32_t>(token.power) - 15),
+                                        fuzz::ExactOfWhole(2, -16445, 0));
+  FUZZ_CHECK(fuzz::Compare(fuzz::Distance(fuzz::ExactOf(parsed.Bits()), exact), allowed) <= 0,
+             "\"%s\" gives %s, too far from its exact value", text.c_str(), fuzz::Described(value).c_str());
 
   // What the programs do with a real they read: store it into a double
   // (only a value beyond a double's range faults there) and write it.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "exact_number.h"
 #include "fuzz_check.h"
 #include "number_text.h"
 #include "text_checks.h"
@@ -24,8 +25,16 @@ console::NumberText RealTextChecked(long double x) {
 }
 
 // The value that a scientific text stands for.
-long double ValueOf(const console::NumberText& text) {
-  return strtold(fuzz::Shown(text).c_str(), nullptr);
+// The exact value of a finite text "-d.dddE+xxxx".
+fuzz::Exact ValueOf(const console::NumberText& text) {
+  const std::string shown = fuzz::Shown(text);
+  const size_t e = shown.find('E');
+  std::string digits;
+  for (size_t n = 1; n < e; ++n) {
+    if (shown[n] != '.') digits += shown[n];
+  }
+  const int32_t exponent = std::atoi(shown.c_str() + e + 1);
+  return fuzz::ExactOfDigits(digits, exponent - static_cast<int32_t>(digits.size() - 1), shown[0] == '-');
 }
 
 }  // namespace
@@ -46,17 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Rounding to 15 digits keeps the order: the next larger value never
   // shows a smaller number. This catches a carry or a scaling step that
   // goes wrong on one side of a decade.
-  if (fuzz::KindOf(x) == fuzz::ExtendedKind::Finite && fuzz::IsCanonical(x) && std::isfinite(x)) {
-    const long double next = nextafterl(x, INFINITY);
-    if (std::isfinite(next)) {
-      const console::NumberText nextText = RealTextChecked(next);
-      const long double shown = ValueOf(text);
-      const long double nextShown = ValueOf(nextText);
-      // Values beyond the range of the text's own parse compare as infinities.
-      FUZZ_CHECK(shown <= nextShown || (std::isinf(shown) && std::isinf(nextShown)),
-                 "RealText(%s) = \"%s\" but the next value gives \"%s\"", fuzz::Described(x).c_str(),
-                 fuzz::Shown(text).c_str(), fuzz::Shown(nextText).c_str());
-    }
+  const console::ExtendedBits bits = fuzz::ToExtended(x).Bits();
+  const bool largest = bits.signAndExponent == 0x7FFE && bits.significand == ~uint64_t{0};
+  if (fuzz::KindOf(x) == fuzz::ExtendedKind::Finite && fuzz::IsCanonical(x) && !largest) {
+    const long double next = fuzz::ToLongDouble(console::Extended::FromBits(fuzz::NextUp(bits)));
+    const console::NumberText nextText = RealTextChecked(next);
+    FUZZ_CHECK(fuzz::Compare(ValueOf(text), ValueOf(nextText)) <= 0,
+               "RealText(%s) = \"%s\" but the next value gives \"%s\"", fuzz::Described(x).c_str(),
+               fuzz::Shown(text).c_str(), fuzz::Shown(nextText).c_str());
   }
   return 0;
 }

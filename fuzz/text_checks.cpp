@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "exact_number.h"
 #include "fuzz_check.h"
 
 namespace fuzz {
@@ -29,11 +30,19 @@ Fields FieldsOf(long double x) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// |x| × 10^-e in two steps, so that neither power leaves the normal range.
-long double ScaledDown(long double magnitude, int32_t e) {
-  const int32_t half = e / 2;
-  return magnitude * powl(10.0L, static_cast<long double>(-half)) *
-         powl(10.0L, static_cast<long double>(-(e - half)));
+// The exact magnitude of x.
+Exact MagnitudeOf(long double x) {
+  console::ExtendedBits bits{FieldsOf(x).significand, static_cast<uint16_t>(FieldsOf(x).signAndExponent & 0x7FFF)};
+  return ExactOf(bits);
+}
+
+// The digits of a text's number, without its point.
+std::string DigitsOf(const std::string& text) {
+  std::string digits;
+  for (char c : text) {
+    if (IsDigit(c)) digits += c;
+  }
+  return digits;
 }
 
 void CheckField(int32_t width, const console::NumberText& text) {
@@ -72,12 +81,15 @@ void CheckFixedForm(long double magnitude, bool negative, int32_t decimals, cons
   FUZZ_CHECK(at == shown.size(), "\"%s\" has more after the number", shown.c_str());
 
   // The text stands for x rounded at its last decimal, after x was reduced
-  // to 18 or 19 significant digits (17 decimals below 10).
-  const long double written = strtold(shown.c_str() + (negative ? 1 : 0), nullptr);
-  const long double tolerance = 0.5L * powl(10.0L, static_cast<long double>(-shownDecimals)) +
-                                magnitude * 1e-16L + 1e-17L;
-  FUZZ_CHECK(fabsl(written - magnitude) <= tolerance, "\"%s\" is not %s at %d decimals", shown.c_str(),
-             Described(negative ? -magnitude : magnitude).c_str(), shownDecimals);
+  // to 18 or 19 significant digits (17 decimals below 10): within half a
+  // unit of its last decimal, and 1e-16 of x, and 1e-17, of x. Exact
+  // arithmetic decides.
+  const Exact written = ExactOfDigits(DigitsOf(shown), -shownDecimals, false);
+  const Exact exactMagnitude = MagnitudeOf(magnitude);
+  const Exact tolerance = Sum(Sum(ExactOfWhole(5, 0, -shownDecimals - 1), Scaled(exactMagnitude, 0, -16)),
+                              ExactOfWhole(1, 0, -17));
+  FUZZ_CHECK(Compare(Distance(written, exactMagnitude), tolerance) <= 0, "\"%s\" is not %s at %d decimals",
+             shown.c_str(), Described(negative ? -magnitude : magnitude).c_str(), shownDecimals);
 }
 
 void CheckScientificForm(long double magnitude, bool negative, int32_t width, const std::string& shown) {
@@ -100,11 +112,14 @@ void CheckScientificForm(long double magnitude, bool negative, int32_t width, co
   }
   FUZZ_CHECK(shown[1] != '0', "\"%s\" starts with a zero", shown.c_str());
   FUZZ_CHECK(exponent >= -4951 && exponent <= 4932, "\"%s\" has an impossible exponent", shown.c_str());
-  const long double mantissa = strtold(shown.substr(1, e - 1).c_str(), nullptr);
-  const long double reference = ScaledDown(magnitude, exponent);
-  const long double tolerance = 0.5L * powl(10.0L, static_cast<long double>(1 - significant)) + reference * 2e-17L;
-  FUZZ_CHECK(fabsl(mantissa - reference) <= tolerance, "\"%s\" is not %s to %d digits", shown.c_str(),
-             Described(negative ? -magnitude : magnitude).c_str(), significant);
+  // The digits are x rounded to `significant` digits: within half a unit of
+  // the last digit shown, and 2e-17 of x, of x. Exact arithmetic decides.
+  const int32_t lastDigit = exponent - (significant - 1);
+  const Exact written = ExactOfDigits(DigitsOf(shown.substr(1, e - 1)), lastDigit, false);
+  const Exact exactMagnitude = MagnitudeOf(magnitude);
+  const Exact allowed = Sum(ExactOfWhole(5, 0, lastDigit - 1), Scaled(exactMagnitude, 1, -17));
+  FUZZ_CHECK(Compare(Distance(written, exactMagnitude), allowed) <= 0, "\"%s\" is not %s to %d digits",
+             shown.c_str(), Described(negative ? -magnitude : magnitude).c_str(), significant);
 }
 
 }  // namespace
