@@ -2,11 +2,19 @@
 # builds the package, on what Debian wants otherwise than a source install:
 # the manual pages and the changelog gzipped, at the highest compression and
 # without a time stamp, so that the same files always give the same bytes;
-# and the programs without the .comment section, which only names the
-# compilers that built them.
+# the programs without the .comment section, which only names the
+# compilers that built them; and for a package of another architecture, the
+# architecture whose libraries dpkg-shlibdeps reads.
 
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
+endif()
+
+# A package for another architecture than this machine's: dpkg-shlibdeps,
+# which CPack runs next, looks for the programs' libraries among those of
+# the architecture that DEB_HOST_ARCH names.
+if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  set(ENV{DEB_HOST_ARCH} ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
 endif()
 
 find_program(GZIP_EXECUTABLE gzip REQUIRED)

@@ -6,8 +6,12 @@
 #        (preset "package": the default build without the tests)
 #   zip  build/windows/numconsole-<version>-windows-x64.zip, from the Windows
 #        cross build (preset "windows")
+#   deb-arm64
+#        build/aarch64/numconsole_<version>_arm64.deb, from the aarch64 Linux
+#        cross build (preset "aarch64"); dpkg-shlibdeps needs the arm64 C
+#        and C++ libraries installed through multiarch
 #
-#   packaging/build-packages.sh            both
+#   packaging/build-packages.sh            deb and zip
 #   packaging/build-packages.sh deb        the Debian package only
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,8 +31,13 @@ for package in "${packages[@]}"; do
       cmake --build --preset windows
       cpack --config build/windows/CPackConfig.cmake -B build/windows
       ;;
+    deb-arm64)
+      cmake --preset aarch64
+      cmake --build --preset aarch64
+      cpack --config build/aarch64/CPackConfig.cmake -B build/aarch64
+      ;;
     *)
-      echo "build-packages.sh: unknown package '$package' (deb or zip)" >&2
+      echo "build-packages.sh: unknown package '$package' (deb, zip or deb-arm64)" >&2
       exit 2
       ;;
   esac

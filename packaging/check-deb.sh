@@ -3,6 +3,10 @@
 # control fields, the files it holds, and the programs at work once
 # installed. The package is unpacked into a scratch root, where dpkg would
 # put its files under /, and the programs run from there.
+#
+#   packaging/check-deb.sh          the package of this machine's architecture
+#   packaging/check-deb.sh arm64    the arm64 package of the aarch64 cross
+#                                   build, its programs run under qemu-user
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,11 +18,37 @@ fail() {
 programs=(cosseries gcdcalc rootcalc)
 maintainer="Numerical console maintainers <maintainers@users.noreply.c-seed-6efe8e76.example>"
 
+# Where the package of each architecture is built, and how its programs run
+# here: this machine's package from the native build, another's from a
+# cross build, through the emulator.
+native=$(dpkg --print-architecture)
+architecture=${1:-$native}
+runner=()
+case $architecture in
+  "$native") build=build/package ;;
+  arm64)
+    build=build/aarch64
+    runner=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+    ;;
+  *) fail "no build makes a package for $architecture" ;;
+esac
+# The processor of the programs, as readelf names it, and their arithmetic:
+# the x87 unit on amd64, the software elsewhere.
+case $architecture in
+  amd64) machine="Advanced Micro Devices X86-64" arithmetic=x87 ;;
+  arm64) machine=AArch64 arithmetic=soft ;;
+  *) fail "no processor known for $architecture" ;;
+esac
+runner_options=()
+for word in "${runner[@]}"; do
+  runner_options+=(--runner "$word")
+done
+
 # The version and the architecture in the file name are the project's and
-# this machine's.
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/package/CPackConfig.cmake)
-[ -n "$version" ] || fail "no package version in build/package/CPackConfig.cmake"
-deb=build/package/numconsole_${version}_$(dpkg --print-architecture).deb
+# the package's.
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' $build/CPackConfig.cmake)
+[ -n "$version" ] || fail "no package version in $build/CPackConfig.cmake"
+deb=$build/numconsole_${version}_$architecture.deb
 [ -f "$deb" ] || fail "$deb has not been built"
 
 check_field() {
@@ -30,8 +60,11 @@ check_field Package numconsole
 check_field Version "$version"
 check_field Maintainer "$maintainer"
 check_field Section math
+check_field Architecture "$architecture"
 depends=$(dpkg-deb --field "$deb" Depends)
 [[ $depends == *libc6* ]] || fail "Depends names no C library: '$depends'"
+# The libraries of a cross compiler are no package's dependencies.
+[[ $depends != *-cross* ]] || fail "Depends names a cross compiler's libraries: '$depends'"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -58,6 +91,8 @@ zcat "$root/$doc/changelog.gz" | grep -q "^ -- $maintainer  " || fail "the chang
 for program in "${programs[@]}"; do
   binary=$root/usr/bin/$program
   [ -x "$binary" ] || fail "$program is not executable"
+  readelf --file-header "$binary" | grep -q "Machine: *$machine\$" ||
+    fail "$program is not built for $machine"
   # Debian wants programs that use the system's C library, not a copy.
   readelf --dynamic "$binary" | grep -q 'NEEDED.*\[libc\.so\.6\]' ||
     fail "$program is not linked against the shared C library"
@@ -70,7 +105,7 @@ for program in "${programs[@]}"; do
   # The failure report of the stripped program still names the program and
   # ends it with exit status 1.
   set +e
-  printf 'abc\n' | "$binary" >/dev/null 2>"$root/report"
+  printf 'abc\n' | "${runner[@]}" "$binary" >/dev/null 2>"$root/report"
   status=$?
   set -e
   report=$(cat "$root/report"; echo .)
@@ -93,7 +128,8 @@ print(" ".join(case.name for case in suite.CASES if not case.raised_in))
   [ -n "$cases" ] || fail "no transcript cases of $program"
   for name in $cases; do
     # 77: the case does not run on this system.
-    python3 transcript.py --bin "$root/usr/bin" --suite "$program" --case "$name" || [ $? -eq 77 ]
+    python3 transcript.py "${runner_options[@]}" --arithmetic $arithmetic --bin "$root/usr/bin" \
+      --suite "$program" --case "$name" || [ $? -eq 77 ]
   done
 done
 echo "check-deb.sh: $deb is sound"

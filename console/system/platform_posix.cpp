@@ -132,7 +132,7 @@ void OnFaultSignal(int signal, siginfo_t* info, void* contextPointer) {
       record.kind = FloatingPointFaultKind(info->si_code, context);
       break;
     case SIGILL:
-      if (info->si_code == ILL_PRVOPC || info->si_code == ILL_PRVREG) {
+      if (info->si_code == ILL_PRVOPC || info->si_code == ILL_PRVREG || IsPrivilegedInstruction(context)) {
         record.kind = FaultKind::PrivilegedInstruction;
       }
       break;

@@ -19,7 +19,8 @@ uintptr_t StackPointer(const ucontext_t& context);
 // Whether a memory fault was a write (a read otherwise).
 bool WasWrite(const ucontext_t& context, const siginfo_t& info);
 // Whether the instruction at the fault is one that only the operating
-// system may run, which the processor reports as a protection fault.
+// system may run. The kernel reports one as a protection fault or as an
+// illegal instruction, depending on the processor, so both ask.
 bool IsPrivilegedInstruction(const ucontext_t& context);
 // The meaning of a floating-point trap, from its signal code and, where it
 // tells more, the unit's status in the context.

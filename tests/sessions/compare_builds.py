@@ -137,6 +137,17 @@ def run(runner, program, session):
     return result.stdout, ADDRESS.sub(rb"\1<address>.", result.stderr), result.returncode
 
 
+def join_runner_words(argv):
+    """The arguments with each --runner joined to the word after it, so that
+    a word of the runner that begins with a dash, such as qemu's -L, is not
+    taken for an option."""
+    joined = []
+    words = iter(argv)
+    for word in words:
+        joined.append("--runner=" + next(words, "") if word == "--runner" else word)
+    return joined
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--reference", required=True, help="folder of the reference build's programs")
@@ -146,7 +157,7 @@ def main():
     parser.add_argument("--sessions", type=int, default=300, help="random sessions per program")
     parser.add_argument("--seed", type=int, default=20261217)
     parser.add_argument("--program", action="append", choices=PROGRAMS, help="only these programs")
-    args = parser.parse_args()
+    args = parser.parse_args(join_runner_words(sys.argv[1:]))
     rng = random.Random(args.seed)
     differences = 0
     total = 0

@@ -220,6 +220,17 @@ def check(options, program, case):
     return problems
 
 
+def join_runner_words(argv):
+    """The arguments with each --runner joined to the word after it, so that
+    a word of the runner that begins with a dash, such as qemu's -L, is not
+    taken for an option."""
+    joined = []
+    words = iter(argv)
+    for word in words:
+        joined.append("--runner=" + next(words, "") if word == "--runner" else word)
+    return joined
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True, help="folder of the built programs")
@@ -234,7 +245,7 @@ def main():
     parser.add_argument("--addr2line", default="addr2line", help="the addr2line that reads the programs")
     parser.add_argument("--arithmetic", choices=["x87", "soft"], default="x87",
                         help="the implementation of the extended arithmetic that the programs use")
-    args = parser.parse_args()
+    args = parser.parse_args(join_runner_words(sys.argv[1:]))
     suite = importlib.import_module("cases_" + args.suite)
     cases = {case.name: case for case in suite.CASES}
     if args.list:
