@@ -87,7 +87,10 @@ struct SystemCalls {
   // machine-wide setting: that setting's value, when it exists.
   bool (*readMachineFloatingPointMasks)(uint32_t& masks);
   // Directs the faults that the system traps to `handler`, or back to the
-  // system's default action.
+  // system's default action. The faults reach the handler even where the
+  // parent held them back, and a write that the system would end the
+  // process for (a pipe with no reader, a file beyond its size limit)
+  // fails with an error number instead.
   void (*installFaultHandler)(FaultHandler handler);
   void (*removeFaultHandler)();
   // Ends the process. It must not return; a test's replacement may leave

@@ -172,9 +172,19 @@ void SystemInstallFaultHandler(FaultHandler handler) {
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   sigemptyset(&action.sa_mask);
   for (int signal : kFaultSignals) sigaction(signal, &action, nullptr);
-  // A write to a pipe whose reader has gone must come back as an error that
-  // the run time reports, not end the process without a word.
+  // The parent's signal mask is inherited across exec. A fault whose signal
+  // is blocked does not wait: the system ends the process at once, with
+  // its default action, handler or not.
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (int signal : kFaultSignals) sigaddset(&faults, signal);
+  sigprocmask(SIG_UNBLOCK, &faults, nullptr);
+  // A write to a pipe whose reader has gone, or to a file beyond the size
+  // limit that the parent has set (ulimit -f), must come back as an error
+  // that the run time reports (EPIPE, EFBIG), not end the process without
+  // a word.
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void SystemRemoveFaultHandler() {
