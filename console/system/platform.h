@@ -27,7 +27,8 @@ enum class HandleType {
 };
 
 // The program or library file that holds a code address: its file name
-// without directory, and its start address.
+// without directory, and its start address. The name is the one the file
+// had when it was loaded, even after it has been removed or replaced.
 struct ModuleInfo {
   char name[256];
   uintptr_t start;

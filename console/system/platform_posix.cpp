@@ -5,9 +5,12 @@
 #include <fcntl.h>
 #include <link.h>
 #include <signal.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <ucontext.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "platform.h"
 #include "posix_processor.h"
@@ -67,7 +70,41 @@ struct ModuleSearch {
   uintptr_t address;
   ModuleInfo* module;
   bool found;
+  bool isProgram;  // found, and unnamed: the program itself
 };
+
+// The program itself has no name in the loader's list. Its file is the
+// link /proc/self/exe, where there is a /proc to read.
+void NameProgramModule(ModuleInfo& module, uintptr_t address) {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length > 0) {
+    path[length] = '\0';
+    // A program file removed or replaced while the program runs, as a
+    // package upgrade does, reads back with this mark after its path. (A
+    // file whose own name ends so loses it too.)
+    static constexpr char kDeleted[] = " (deleted)";
+    constexpr size_t kDeletedLength = sizeof kDeleted - 1;
+    const size_t end = static_cast<size_t>(length);
+    if (end > kDeletedLength && std::strcmp(path + end - kDeletedLength, kDeleted) == 0) {
+      path[end - kDeletedLength] = '\0';
+    }
+    SetModuleName(module, path, "/");
+    return;
+  }
+  // No /proc (a minimal container or a chroot): what the loader knows. For
+  // the program that is the name it was started under, which dladdr gives
+  // where the program was linked against the loader; the kernel keeps the
+  // file name that it was started from for a program linked statically.
+  Dl_info loaded;
+  if (dladdr(reinterpret_cast<void*>(address), &loaded) != 0 && loaded.dli_fname != nullptr &&
+      loaded.dli_fname[0] != '\0') {
+    SetModuleName(module, loaded.dli_fname, "/");
+    return;
+  }
+  const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  SetModuleName(module, started != nullptr ? started : "", "/");
+}
 
 int FindModule(dl_phdr_info* info, size_t, void* data) {
   auto& search = *static_cast<ModuleSearch*>(data);
@@ -85,19 +122,18 @@ int FindModule(dl_phdr_info* info, size_t, void* data) {
   if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
     SetModuleName(*search.module, info->dlpi_name, "/");
   } else {
-    // The program itself has no name in the loader's list.
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    path[length > 0 ? length : 0] = '\0';
-    SetModuleName(*search.module, path, "/");
+    search.isProgram = true;
   }
   search.found = true;
   return 1;
 }
 
 bool SystemModuleOfAddress(uintptr_t address, ModuleInfo& module) {
-  ModuleSearch search{address, &module, false};
+  ModuleSearch search{address, &module, false, false};
   dl_iterate_phdr(FindModule, &search);
+  // Named once the loader's list is let go: the name may come from the
+  // loader itself.
+  if (search.isProgram) NameProgramModule(module, address);
   return search.found;
 }
 
