@@ -72,9 +72,12 @@ struct SystemCalls {
   HandleType (*typeOfHandle)(Handle handle);
   void (*closeHandle)(Handle handle);
   // Reads up to `size` bytes. Returns 0 and sets `count` on success (a
-  // count of 0 is the end of input), or the system's error number.
+  // count of 0 is the end of input), or the system's error number. Waits
+  // for input as on a blocking handle even where the parent has made the
+  // handle non-blocking: "try again" is no error.
   int (*read)(Handle handle, char* buffer, int size, int& count);
-  // Writes all `size` bytes. Returns 0 or the system's error number.
+  // Writes all `size` bytes, waiting while the handle can take no more,
+  // non-blocking or not. Returns 0 or the system's error number.
   int (*write)(Handle handle, const char* buffer, int size);
   // The module that holds a code address; false when none holds it.
   bool (*moduleOfAddress)(uintptr_t address, ModuleInfo& module);

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <link.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
@@ -36,26 +37,58 @@ HandleType SystemTypeOfHandle(Handle handle) {
 
 void SystemCloseHandle(Handle handle) { ::close(static_cast<int>(handle)); }
 
-int SystemRead(Handle handle, char* buffer, int size, int& count) {
+// A parent may hand its descriptors on with O_NONBLOCK set (it is a flag of
+// the open pipe or file, which the two processes share), so that a read
+// with nothing to read yet, or a write to a full pipe, says "try again"
+// instead of waiting. The program then waits here, as it would on a
+// blocking descriptor, and goes on. Only after that answer: an ordinary
+// read or write costs no call more.
+bool MustWait(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Waits until the descriptor has input (POLLIN) or room (POLLOUT), or has
+// an error or hang-up, which the next read or write then reports. Returns
+// 0 or the system's error number.
+int WaitUntilReady(int fd, short events) {
+  pollfd wait{fd, events, 0};
   for (;;) {
-    const ssize_t result = ::read(static_cast<int>(handle), buffer, static_cast<size_t>(size));
+    if (poll(&wait, 1, -1) >= 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+int SystemRead(Handle handle, char* buffer, int size, int& count) {
+  const int fd = static_cast<int>(handle);
+  for (;;) {
+    const ssize_t result = ::read(fd, buffer, static_cast<size_t>(size));
     if (result >= 0) {
       count = static_cast<int>(result);
       return 0;
     }
-    if (errno != EINTR) {
-      count = 0;
-      return errno;
+    int error = errno;
+    if (error == EINTR) continue;
+    if (MustWait(error)) {
+      error = WaitUntilReady(fd, POLLIN);
+      if (error == 0) continue;
     }
+    count = 0;
+    return error;
   }
 }
 
 int SystemWrite(Handle handle, const char* buffer, int size) {
+  const int fd = static_cast<int>(handle);
   while (size > 0) {
-    const ssize_t result = ::write(static_cast<int>(handle), buffer, static_cast<size_t>(size));
+    const ssize_t result = ::write(fd, buffer, static_cast<size_t>(size));
     if (result < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+      int error = errno;
+      if (error == EINTR) continue;
+      // A write that took only a part comes back here at its next try,
+      // when the pipe is still full.
+      if (MustWait(error)) {
+        error = WaitUntilReady(fd, POLLOUT);
+        if (error == 0) continue;
+      }
+      return error;
     }
     if (result == 0) return EIO;
     buffer += result;
