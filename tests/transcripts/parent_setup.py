@@ -114,6 +114,11 @@ NO_PROC = 'mount -t tmpfs none /proc && exec "$0" "$@"'
 def without_proc(bin_dir, program, typed):
     """In a mount namespace of its own with an empty /proc: root may make one,
     and so may a user where the system lets users have namespaces."""
+    with open(os.path.join(bin_dir, program), "rb") as file:
+        if b"__asan_init" in file.read():
+            # It finds the stack's bounds in /proc/self/maps, and without them
+            # takes the unwinding of a C++ exception for an overflow.
+            raise Skip("AddressSanitizer's run time, built into the program, needs /proc")
     if shutil.which("unshare") is None:
         raise Skip("no unshare command to make a mount namespace with")
     command = ["unshare"] + ([] if os.geteuid() == 0 else ["--user", "--map-root-user"])
