@@ -110,7 +110,9 @@ void EndProgram(int code) {
 }
 
 // What a run changes in the process beyond the run time's own state: the
-// fault handlers, the signal stack, the system calls and the control word.
+// fault handlers and the signals it ignores, the signal stack, the system
+// calls and the control word. The signal mask, whose fault signals start-up
+// unblocks, comes back with the jump that ends the run.
 class ProcessState {
  public:
   ProcessState() : controlWord_(console::ControlWordInForce()) {
@@ -133,7 +135,7 @@ class ProcessState {
   }
 
  private:
-  static constexpr int kSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGPIPE};
+  static constexpr int kSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGPIPE, SIGXFSZ};
   static constexpr size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
   uint16_t controlWord_;
   struct sigaction actions_[kSignalCount];

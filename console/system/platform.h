@@ -27,7 +27,8 @@ enum class HandleType {
 };
 
 // The program or library file that holds a code address: its file name
-// without directory, and its start address.
+// without directory, and its start address. The name is the one the file
+// had when it was loaded, even after it has been removed or replaced.
 struct ModuleInfo {
   char name[256];
   uintptr_t start;
@@ -71,9 +72,12 @@ struct SystemCalls {
   HandleType (*typeOfHandle)(Handle handle);
   void (*closeHandle)(Handle handle);
   // Reads up to `size` bytes. Returns 0 and sets `count` on success (a
-  // count of 0 is the end of input), or the system's error number.
+  // count of 0 is the end of input), or the system's error number. Waits
+  // for input as on a blocking handle even where the parent has made the
+  // handle non-blocking: "try again" is no error.
   int (*read)(Handle handle, char* buffer, int size, int& count);
-  // Writes all `size` bytes. Returns 0 or the system's error number.
+  // Writes all `size` bytes, waiting while the handle can take no more,
+  // non-blocking or not. Returns 0 or the system's error number.
   int (*write)(Handle handle, const char* buffer, int size);
   // The module that holds a code address; false when none holds it.
   bool (*moduleOfAddress)(uintptr_t address, ModuleInfo& module);
@@ -87,7 +91,10 @@ struct SystemCalls {
   // machine-wide setting: that setting's value, when it exists.
   bool (*readMachineFloatingPointMasks)(uint32_t& masks);
   // Directs the faults that the system traps to `handler`, or back to the
-  // system's default action.
+  // system's default action. The faults reach the handler even where the
+  // parent held them back, and a write that the system would end the
+  // process for (a pipe with no reader, a file beyond its size limit)
+  // fails with an error number instead.
   void (*installFaultHandler)(FaultHandler handler);
   void (*removeFaultHandler)();
   // Ends the process. It must not return; a test's replacement may leave

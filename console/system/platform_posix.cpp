@@ -4,10 +4,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <link.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <ucontext.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "platform.h"
 #include "posix_processor.h"
@@ -33,26 +37,58 @@ HandleType SystemTypeOfHandle(Handle handle) {
 
 void SystemCloseHandle(Handle handle) { ::close(static_cast<int>(handle)); }
 
-int SystemRead(Handle handle, char* buffer, int size, int& count) {
+// A parent may hand its descriptors on with O_NONBLOCK set (it is a flag of
+// the open pipe or file, which the two processes share), so that a read
+// with nothing to read yet, or a write to a full pipe, says "try again"
+// instead of waiting. The program then waits here, as it would on a
+// blocking descriptor, and goes on. Only after that answer: an ordinary
+// read or write costs no call more.
+bool MustWait(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Waits until the descriptor has input (POLLIN) or room (POLLOUT), or has
+// an error or hang-up, which the next read or write then reports. Returns
+// 0 or the system's error number.
+int WaitUntilReady(int fd, short events) {
+  pollfd wait{fd, events, 0};
   for (;;) {
-    const ssize_t result = ::read(static_cast<int>(handle), buffer, static_cast<size_t>(size));
+    if (poll(&wait, 1, -1) >= 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+int SystemRead(Handle handle, char* buffer, int size, int& count) {
+  const int fd = static_cast<int>(handle);
+  for (;;) {
+    const ssize_t result = ::read(fd, buffer, static_cast<size_t>(size));
     if (result >= 0) {
       count = static_cast<int>(result);
       return 0;
     }
-    if (errno != EINTR) {
-      count = 0;
-      return errno;
+    int error = errno;
+    if (error == EINTR) continue;
+    if (MustWait(error)) {
+      error = WaitUntilReady(fd, POLLIN);
+      if (error == 0) continue;
     }
+    count = 0;
+    return error;
   }
 }
 
 int SystemWrite(Handle handle, const char* buffer, int size) {
+  const int fd = static_cast<int>(handle);
   while (size > 0) {
-    const ssize_t result = ::write(static_cast<int>(handle), buffer, static_cast<size_t>(size));
+    const ssize_t result = ::write(fd, buffer, static_cast<size_t>(size));
     if (result < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+      int error = errno;
+      if (error == EINTR) continue;
+      // A write that took only a part comes back here at its next try,
+      // when the pipe is still full.
+      if (MustWait(error)) {
+        error = WaitUntilReady(fd, POLLOUT);
+        if (error == 0) continue;
+      }
+      return error;
     }
     if (result == 0) return EIO;
     buffer += result;
@@ -67,7 +103,41 @@ struct ModuleSearch {
   uintptr_t address;
   ModuleInfo* module;
   bool found;
+  bool isProgram;  // found, and unnamed: the program itself
 };
+
+// The program itself has no name in the loader's list. Its file is the
+// link /proc/self/exe, where there is a /proc to read.
+void NameProgramModule(ModuleInfo& module, uintptr_t address) {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length > 0) {
+    path[length] = '\0';
+    // A program file removed or replaced while the program runs, as a
+    // package upgrade does, reads back with this mark after its path. (A
+    // file whose own name ends so loses it too.)
+    static constexpr char kDeleted[] = " (deleted)";
+    constexpr size_t kDeletedLength = sizeof kDeleted - 1;
+    const size_t end = static_cast<size_t>(length);
+    if (end > kDeletedLength && std::strcmp(path + end - kDeletedLength, kDeleted) == 0) {
+      path[end - kDeletedLength] = '\0';
+    }
+    SetModuleName(module, path, "/");
+    return;
+  }
+  // No /proc (a minimal container or a chroot): what the loader knows. For
+  // the program that is the name it was started under, which dladdr gives
+  // where the program was linked against the loader; the kernel keeps the
+  // file name that it was started from for a program linked statically.
+  Dl_info loaded;
+  if (dladdr(reinterpret_cast<void*>(address), &loaded) != 0 && loaded.dli_fname != nullptr &&
+      loaded.dli_fname[0] != '\0') {
+    SetModuleName(module, loaded.dli_fname, "/");
+    return;
+  }
+  const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  SetModuleName(module, started != nullptr ? started : "", "/");
+}
 
 int FindModule(dl_phdr_info* info, size_t, void* data) {
   auto& search = *static_cast<ModuleSearch*>(data);
@@ -85,19 +155,18 @@ int FindModule(dl_phdr_info* info, size_t, void* data) {
   if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
     SetModuleName(*search.module, info->dlpi_name, "/");
   } else {
-    // The program itself has no name in the loader's list.
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    path[length > 0 ? length : 0] = '\0';
-    SetModuleName(*search.module, path, "/");
+    search.isProgram = true;
   }
   search.found = true;
   return 1;
 }
 
 bool SystemModuleOfAddress(uintptr_t address, ModuleInfo& module) {
-  ModuleSearch search{address, &module, false};
+  ModuleSearch search{address, &module, false, false};
   dl_iterate_phdr(FindModule, &search);
+  // Named once the loader's list is let go: the name may come from the
+  // loader itself.
+  if (search.isProgram) NameProgramModule(module, address);
   return search.found;
 }
 
@@ -172,9 +241,19 @@ void SystemInstallFaultHandler(FaultHandler handler) {
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   sigemptyset(&action.sa_mask);
   for (int signal : kFaultSignals) sigaction(signal, &action, nullptr);
-  // A write to a pipe whose reader has gone must come back as an error that
-  // the run time reports, not end the process without a word.
+  // The parent's signal mask is inherited across exec. A fault whose signal
+  // is blocked does not wait: the system ends the process at once, with
+  // its default action, handler or not.
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (int signal : kFaultSignals) sigaddset(&faults, signal);
+  sigprocmask(SIG_UNBLOCK, &faults, nullptr);
+  // A write to a pipe whose reader has gone, or to a file beyond the size
+  // limit that the parent has set (ulimit -f), must come back as an error
+  // that the run time reports (EPIPE, EFBIG), not end the process without
+  // a word.
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void SystemRemoveFaultHandler() {

@@ -33,11 +33,31 @@ HandleType SystemTypeOfHandle(Handle handle) {
   return HandleType::Unknown;
 }
 
+// A parent may hand on a pipe in the old mode that does not wait
+// (PIPE_NOWAIT), which belongs to the pipe's end and so to the parent's
+// handle too: a read with nothing to read yet fails with ERROR_NO_DATA, and
+// a write to a full pipe takes nothing. The program then waits, as on a
+// pipe that waits, and tries again. Only after such an answer: the ordinary
+// read or write costs no call more.
+bool DoesNotWait(HANDLE handle) {
+  DWORD state = 0;
+  return GetNamedPipeHandleStateA(handle, &state, nullptr, nullptr, nullptr, nullptr, 0) &&
+         (state & PIPE_NOWAIT) != 0;
+}
+
+// Nothing tells when such a pipe is ready: the program looks again after a
+// pause.
+void PauseForPipe() { Sleep(10); }
+
 int SystemRead(Handle handle, char* buffer, int size, int& count) {
   DWORD read = 0;
-  if (!ReadFile(SystemHandle(handle), buffer, static_cast<DWORD>(size), &read, nullptr)) {
-    count = 0;
-    return static_cast<int>(GetLastError());
+  while (!ReadFile(SystemHandle(handle), buffer, static_cast<DWORD>(size), &read, nullptr)) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_NO_DATA || !DoesNotWait(SystemHandle(handle))) {
+      count = 0;
+      return static_cast<int>(error);
+    }
+    PauseForPipe();
   }
   count = static_cast<int>(read);
   return 0;
@@ -49,8 +69,12 @@ int SystemWrite(Handle handle, const char* buffer, int size) {
     if (!WriteFile(SystemHandle(handle), buffer, static_cast<DWORD>(size), &written, nullptr)) {
       return static_cast<int>(GetLastError());
     }
-    // A device that takes nothing without an error would be asked forever.
-    if (written == 0) return ERROR_WRITE_FAULT;
+    if (written == 0) {
+      // A device that takes nothing without an error would be asked forever.
+      if (!DoesNotWait(SystemHandle(handle))) return ERROR_WRITE_FAULT;
+      PauseForPipe();
+      continue;
+    }
     buffer += written;
     size -= static_cast<int>(written);
   }

@@ -21,8 +21,8 @@ class Case:
     report: Optional[Tuple[str, str]] = None
     # A function name that must hold the address in the report.
     raised_in: Optional[str] = None
-    stdin_from: str = "pipe"   # pipe | closed | directory | windows_pipe
-    stdout_to: str = "pipe"    # pipe | closed | full | gone
+    stdin_from: str = "pipe"   # pipe | closed | directory | windows_pipe | windows_nowait_pipe
+    stdout_to: str = "pipe"    # pipe | closed | full | gone | windows_nowait_pipe
     # The fields that differ on Windows, such as an error number that the
     # system numbers otherwise.
     windows: Optional[dict] = None

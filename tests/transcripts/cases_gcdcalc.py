@@ -45,6 +45,11 @@ CASES = [
     Case("end_of_input", "M = N = 0 at the end of input: three lines of 0", b"", PROMPTS + lines("0", "0", "0")),
     Case("long_integer_token", "32 characters make a token; the rest of the line is dropped",
          b"0" * 31 + b"12\n6\n\n", PROMPTS + lines("1", "0")),
+    # A parent may hand on a pipe in the mode that does not wait, whose
+    # writer lags: the program waits for its numbers.
+    Case("windows_nowait_pipe_input", "the numbers come late through a Windows pipe that does not wait",
+         b"4\n-6\n\n", PROMPTS + lines("-2", "0"), stdin_from="windows_nowait_pipe",
+         not_on_linux="a mode of Windows pipes; parent.non_blocking_input_slow_writer is the same here"),
 ]
 
 CASES += option_cases(PROGRAM)

@@ -124,6 +124,13 @@ CASES += [
     Case("windows_pipe_ends", "the end of a Windows pipe, after a number without a line end",
          b"1\n-3\n2\n0", ONE_PASS, stdin_from="windows_pipe",
          not_on_linux="a pipe's end is a read of no bytes here, as in no_line_end_at_the_end"),
+    # A parent may hand on a pipe in the mode that does not wait, whose
+    # reader lags: the program waits for room, and every byte arrives.
+    Case("windows_nowait_pipe_output", "100 passes into a Windows pipe that does not wait, read slowly",
+         b"1\n-3\n2\n1\n" * 99 + b"1\n-3\n2\n0\n\n",
+         TITLE + solved(" 1.00 x^2 + -3.00 x +  2.00", "x1=  2.00", "x2=  1.00") * 100,
+         stdout_to="windows_nowait_pipe",
+         not_on_linux="a mode of Windows pipes; parent.non_blocking_output_slow_reader is the same here"),
 ]
 
 CASES += option_cases(PROGRAM)

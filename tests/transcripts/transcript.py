@@ -70,8 +70,12 @@ def launcher_options(case):
         options += ["--input", "none"]
     elif case.stdin_from == "windows_pipe":
         options += ["--input", "pipe"]
+    elif case.stdin_from == "windows_nowait_pipe":
+        options += ["--input", "nowait-pipe"]
     if case.stdout_to == "closed":
         options += ["--output", "none"]
+    elif case.stdout_to == "windows_nowait_pipe":
+        options += ["--output", "nowait-pipe"]
     return options
 
 
@@ -104,8 +108,8 @@ def run_case(options, program, case):
                 process.stdin.close()
             except BrokenPipeError:
                 pass
-        out, err = read_until_ended(process, process.stdout if case.stdout_to == "pipe" else None,
-                                    process.stderr)
+        out, err = read_until_ended(process, process.stdout if case.stdout_to in ("pipe", "windows_nowait_pipe")
+                                    else None, process.stderr)
         code = process.wait(timeout=30)
     finally:
         for f in keep:

@@ -107,6 +107,9 @@ platform::HandleType QuietTypeOfHandle(platform::Handle) { return quiet.outputTy
 platform::Handle QuietStandardHandle(platform::StandardHandleKind kind) {
   return kind == platform::StandardHandleKind::Input ? 20 : 21;
 }
+// The handles are the test's own numbers, never real descriptors, and the
+// quiet system's types never make the streams close one.
+void QuietCloseHandle(platform::Handle handle) { ADD_FAILURE() << "closed handle " << handle; }
 
 class QuietSystemScope {
  public:
@@ -120,6 +123,7 @@ class QuietSystemScope {
     calls.write = QuietWrite;
     calls.typeOfHandle = QuietTypeOfHandle;
     calls.standardHandle = QuietStandardHandle;
+    calls.closeHandle = QuietCloseHandle;
     ResetStreams();
   }
   ~QuietSystemScope() {
