@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "arithmetic_fault.h"
+#include "fast_paths.h"
 #include "soft_float.h"
 
 namespace console {
@@ -28,12 +29,12 @@ ArithmeticFault FaultOf(uint8_t exception) {
   return ArithmeticFault::Inexact;
 }
 
-// Raises the exception that stops the unit, if one does.
+// Raises the exception that stops the unit, if one does. Most outcomes
+// raise only what the control word masks (an inexact result), and cost
+// this one test.
 inline void Check(uint8_t exceptions, uintptr_t address) {
-  if (exceptions == 0) return;
-  if (const uint8_t stopping = soft::StoppingException(exceptions, controlWord)) {
-    RaiseArithmeticFault(FaultOf(stopping), address);
-  }
+  if ((exceptions & ~controlWord & kAllExceptions) == 0) return;
+  RaiseArithmeticFault(FaultOf(soft::StoppingException(exceptions, controlWord)), address);
 }
 
 inline Extended Checked(const soft::Outcome& outcome, uintptr_t address) {
@@ -41,48 +42,89 @@ inline Extended Checked(const soft::Outcome& outcome, uintptr_t address) {
   return Extended::FromBits(outcome.value);
 }
 
+// The plain operations and their checks, for what a fast path declines.
+// Each is called from an operator's function with that function's return
+// address, the fault's address: kept out of it, they leave the fast path
+// without the saved registers and the stack frame that their call and an
+// outcome in memory would cost it.
+
+template <soft::Outcome (*kOperation)(ExtendedBits, ExtendedBits, uint16_t)>
+[[gnu::noinline]] Extended Plain(Extended a, Extended b, uintptr_t address) {
+  return Checked(kOperation(a.Bits(), b.Bits(), controlWord), address);
+}
+
+[[gnu::noinline]] Extended PlainFromDouble(uint64_t bits, uintptr_t address) {
+  return Checked(soft::FromDouble(bits, controlWord), address);
+}
+
+[[gnu::noinline]] uint64_t PlainStore(Extended x, uintptr_t address) {
+  const soft::DoubleOutcome stored = soft::ToDouble(x.Bits(), controlWord);
+  Check(stored.exceptions, address);
+  return stored.bits;
+}
+
+[[gnu::noinline]] soft::Order PlainCompare(Extended a, Extended b, bool signalling, uintptr_t address) {
+  const soft::Comparison comparison = soft::Compare(a.Bits(), b.Bits(), controlWord, signalling);
+  Check(comparison.exceptions, address);
+  return comparison.order;
+}
+
 }  // namespace
+
+// Each operation tries its fast path (fast_paths.h) first, which declines
+// whatever could raise an exception that the control word leaves unmasked,
+// and otherwise runs the plain operation.
 
 __attribute__((noinline)) Extended SoftFromDouble(double d) {
   uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
-  return Checked(soft::FromDouble(bits, controlWord), CONSOLE_CALLER);
+  ExtendedBits widened;
+  if (soft::WidenNormalDouble(bits, widened)) return Extended::FromBits(widened);
+  return PlainFromDouble(bits, CONSOLE_CALLER);
 }
 
 __attribute__((noinline)) Extended SoftFromInt32(int32_t n) { return Extended::FromBits(soft::FromInt32(n)); }
 
 __attribute__((noinline)) Extended SoftAdd(Extended a, Extended b) {
-  return Checked(soft::Add(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER);
+  ExtendedBits result;
+  if (soft::AddNormals(a.Bits(), b.Bits(), controlWord, result)) return Extended::FromBits(result);
+  return Plain<soft::Add>(a, b, CONSOLE_CALLER);
 }
 
 __attribute__((noinline)) Extended SoftSubtract(Extended a, Extended b) {
-  return Checked(soft::Subtract(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER);
+  ExtendedBits result;
+  if (soft::SubtractNormals(a.Bits(), b.Bits(), controlWord, result)) return Extended::FromBits(result);
+  return Plain<soft::Subtract>(a, b, CONSOLE_CALLER);
 }
 
 __attribute__((noinline)) Extended SoftMultiply(Extended a, Extended b) {
-  return Checked(soft::Multiply(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER);
+  ExtendedBits result;
+  if (soft::MultiplyNormals(a.Bits(), b.Bits(), controlWord, result)) return Extended::FromBits(result);
+  return Plain<soft::Multiply>(a, b, CONSOLE_CALLER);
 }
 
 __attribute__((noinline)) Extended SoftDivide(Extended a, Extended b) {
-  return Checked(soft::Divide(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER);
+  ExtendedBits result;
+  if (soft::DivideNormals(a.Bits(), b.Bits(), controlWord, result)) return Extended::FromBits(result);
+  return Plain<soft::Divide>(a, b, CONSOLE_CALLER);
 }
 
 __attribute__((noinline)) bool SoftEqual(Extended a, Extended b) {
-  const soft::Comparison comparison = soft::Compare(a.Bits(), b.Bits(), controlWord, false);
-  Check(comparison.exceptions, CONSOLE_CALLER);
-  return comparison.order == soft::Order::Equal;
+  soft::Order order;
+  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) order = PlainCompare(a, b, false, CONSOLE_CALLER);
+  return order == soft::Order::Equal;
 }
 
 __attribute__((noinline)) bool SoftLess(Extended a, Extended b) {
-  const soft::Comparison comparison = soft::Compare(a.Bits(), b.Bits(), controlWord, true);
-  Check(comparison.exceptions, CONSOLE_CALLER);
-  return comparison.order == soft::Order::Less;
+  soft::Order order;
+  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) order = PlainCompare(a, b, true, CONSOLE_CALLER);
+  return order == soft::Order::Less;
 }
 
 __attribute__((noinline)) bool SoftLessOrEqual(Extended a, Extended b) {
-  const soft::Comparison comparison = soft::Compare(a.Bits(), b.Bits(), controlWord, true);
-  Check(comparison.exceptions, CONSOLE_CALLER);
-  return comparison.order == soft::Order::Less || comparison.order == soft::Order::Equal;
+  soft::Order order;
+  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) order = PlainCompare(a, b, true, CONSOLE_CALLER);
+  return order == soft::Order::Less || order == soft::Order::Equal;
 }
 
 __attribute__((noinline)) Extended SoftSquareRoot(Extended x) {
@@ -98,10 +140,10 @@ __attribute__((noinline)) Extended SoftCosine(Extended x) {
 }
 
 __attribute__((noinline)) double SoftStoreReal(Extended x) {
-  const soft::DoubleOutcome stored = soft::ToDouble(x.Bits(), controlWord);
-  Check(stored.exceptions, CONSOLE_CALLER);
+  uint64_t bits;
+  if (!soft::StoreNormalAsDouble(x.Bits(), controlWord, bits)) bits = PlainStore(x, CONSOLE_CALLER);
   double value;
-  std::memcpy(&value, &stored.bits, sizeof value);
+  std::memcpy(&value, &bits, sizeof value);
   return value;
 }
 

@@ -605,16 +605,6 @@ ExtendedBits Abs(ExtendedBits a) {
   return a;
 }
 
-ExtendedBits FromInt64(int64_t n) {
-  if (n == 0) return Zero(false);
-  const bool negative = n < 0;
-  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-  const int shift = LeadingZeros(magnitude);
-  return Make(negative, kExtendedBias + 63 - shift, magnitude << shift);
-}
-
-ExtendedBits FromInt32(int32_t n) { return FromInt64(n); }
-
 Outcome FromDouble(uint64_t doubleBits, uint16_t controlWord) {
   const bool negative = (doubleBits >> 63) != 0;
   const int32_t exponent = static_cast<int32_t>((doubleBits >> 52) & 0x7FF);

@@ -160,8 +160,14 @@ ExtendedBits Abs(ExtendedBits a);
 
 // fild m32 / fild m64: exact; 0 is +0. FromInt64(INT64_MIN) is
 // C03E:8000000000000000.
-ExtendedBits FromInt32(int32_t n);
-ExtendedBits FromInt64(int64_t n);
+inline ExtendedBits FromInt64(int64_t n) {
+  if (n == 0) return {};
+  const bool negative = n < 0;
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  const int shift = __builtin_clzll(magnitude);
+  return {magnitude << shift, static_cast<uint16_t>((negative ? 0x8000 : 0) | (kExtendedBias + 63 - shift))};
+}
+inline ExtendedBits FromInt32(int32_t n) { return FromInt64(n); }
 
 // fld m64: exact widening. A subnormal double raises kDenormalOperand and
 // is normalized (0000000000000001 gives 3BCD:8000000000000000); a
