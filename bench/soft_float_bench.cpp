@@ -1,7 +1,8 @@
 // Each operation of the software arithmetic that has a fast path
 // (fast_paths.h): the plain operation of soft_float.h and the fast path, on
 // the same normal operands under the programs' control word. A fast path
-// stays only where it is at least twice as fast as the plain operation.
+// stays only where it is at least twice as fast as the plain operation,
+// inline as the operators run it.
 //
 // The plain operation is always a call, as in the operators of the
 // arithmetic (soft/extended_value.cpp). The fast path is timed twice: as
@@ -9,8 +10,7 @@
 // of its own (BM_<operation>_FastCalled), which leaves the difference of
 // the work alone. The operands are drawn so that the fast path never
 // declines (a decline stops the benchmark): random significands and
-// exponents within 60 binades of 1, all positive, so that Add adds
-// magnitudes and Subtract takes one from the other.
+// exponents within 60 binades of 1, all positive.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -44,7 +44,6 @@ ExtendedBits RandomNormal(uint64_t& state) {
 
 struct Operands {
   std::vector<ExtendedBits> a, b;
-  std::vector<uint64_t> doubles;
 };
 
 Operands MakeOperands() {
@@ -53,9 +52,6 @@ Operands MakeOperands() {
   for (int i = 0; i < 1024; ++i) {
     operands.a.push_back(RandomNormal(state));
     operands.b.push_back(RandomNormal(state));
-    // A normal double within 2^±60.
-    const uint64_t bits = Next(state);
-    operands.doubles.push_back((bits & 0x000FFFFFFFFFFFFFu) | (static_cast<uint64_t>(1023 - 60 + bits % 121) << 52));
   }
   return operands;
 }
@@ -65,7 +61,7 @@ template <typename Operation>
 void Binary(benchmark::State& state, Operation operation) {
   for (auto _ : state) {
     for (size_t i = 0; i < kOperands.a.size(); ++i) {
-      auto result = operation(kOperands.a[i], kOperands.b[i], kOperands.doubles[i]);
+      auto result = operation(kOperands.a[i], kOperands.b[i]);
       benchmark::DoNotOptimize(result);
     }
   }
@@ -80,16 +76,16 @@ T Accepted(bool accepted, T result) {
 
 // Each operation: its plain form, and its fast path inline and called.
 #define SOFT_FLOAT_BENCHMARKS(Name, PLAIN, FAST, Result)                                                \
-  Result Fast##Name(ExtendedBits a, ExtendedBits b, uint64_t d) {                                       \
-    (void)a, (void)b, (void)d;                                                                           \
+  Result Fast##Name(ExtendedBits a, ExtendedBits b) {                                       \
+    (void)a, (void)b;                                                                           \
     Result r{};                                                                                          \
     return Accepted(FAST, r);                                                                            \
   }                                                                                                      \
-  [[gnu::noinline]] Result Called##Name(ExtendedBits a, ExtendedBits b, uint64_t d) {                   \
-    return Fast##Name(a, b, d);                                                                          \
+  [[gnu::noinline]] Result Called##Name(ExtendedBits a, ExtendedBits b) {                   \
+    return Fast##Name(a, b);                                                                          \
   }                                                                                                      \
   void BM_##Name##_Plain(benchmark::State& state) {                                                      \
-    Binary(state, [](ExtendedBits a, ExtendedBits b, uint64_t d) { return (void)a, (void)b, (void)d, PLAIN; }); \
+    Binary(state, [](ExtendedBits a, ExtendedBits b) { return (void)a, (void)b, PLAIN; }); \
   }                                                                                                      \
   void BM_##Name##_Fast(benchmark::State& state) { Binary(state, Fast##Name); }                          \
   void BM_##Name##_FastCalled(benchmark::State& state) { Binary(state, Called##Name); }                  \
@@ -97,21 +93,11 @@ T Accepted(bool accepted, T result) {
   BENCHMARK(BM_##Name##_Fast);                                                                           \
   BENCHMARK(BM_##Name##_FastCalled);
 
-constexpr ExtendedBits kTwo{0x8000000000000000u, 0x4000};
-
-SOFT_FLOAT_BENCHMARKS(Add, soft::Add(a, b, kControlWord), soft::AddNormals(a, b, kControlWord, r), ExtendedBits)
-SOFT_FLOAT_BENCHMARKS(Subtract, soft::Subtract(a, b, kControlWord), soft::SubtractNormals(a, b, kControlWord, r),
-                      ExtendedBits)
-SOFT_FLOAT_BENCHMARKS(Multiply, soft::Multiply(a, b, kControlWord), soft::MultiplyNormals(a, b, kControlWord, r),
-                      ExtendedBits)
-SOFT_FLOAT_BENCHMARKS(Divide, soft::Divide(a, b, kControlWord), soft::DivideNormals(a, b, kControlWord, r),
-                      ExtendedBits)
-// The divisor 2, as in the series of cosseries: no division at all.
-SOFT_FLOAT_BENCHMARKS(DivideByTwo, soft::Divide(a, kTwo, kControlWord), soft::DivideNormals(a, kTwo, kControlWord, r),
-                      ExtendedBits)
+// The divisors 2, 4, ..., 2^63 as the divisor.
+SOFT_FLOAT_BENCHMARKS(DivideByPowerOfTwo, soft::Divide(a, (ExtendedBits{0x8000000000000000u, b.signAndExponent}), kControlWord),
+                      soft::DivideByPowerOfTwo(a, (ExtendedBits{0x8000000000000000u, b.signAndExponent}), r), ExtendedBits)
 SOFT_FLOAT_BENCHMARKS(Compare, soft::Compare(a, b, kControlWord, true), soft::CompareNormalsOrZeros(a, b, r),
                       soft::Order)
-SOFT_FLOAT_BENCHMARKS(FromDouble, soft::FromDouble(d, kControlWord), soft::WidenNormalDouble(d, r), ExtendedBits)
 SOFT_FLOAT_BENCHMARKS(ToDouble, soft::ToDouble(a, kControlWord), soft::StoreNormalAsDouble(a, kControlWord, r),
                       uint64_t)
 

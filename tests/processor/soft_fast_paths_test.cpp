@@ -3,8 +3,8 @@
 // fast path gives a result, the plain operation gives the same bits and
 // raises nothing but inexact, masked; where it declines, the plain
 // operation's outcome is one that it does not promise to give. Cases picked
-// by hand at the edges (ties, carries, the ends of the exponent range,
-// every kind of operand), then a seeded random run.
+// by hand at the edges (ties, the ends of the ranges, every kind of
+// operand), then a seeded random run.
 //
 // Environment: SOFT_FLOAT_SEED (default 20261217) and FAST_PATH_COUNT (the
 // random run's number of cases per operation, default 400000).
@@ -40,72 +40,6 @@ bool OnlyMaskedInexact(uint8_t exceptions, uint16_t controlWord) {
   return (exceptions & ~console::kInexact) == 0 && soft::StoppingException(exceptions, controlWord) == 0;
 }
 bool FastWord(uint16_t controlWord) { return (controlWord & 0x0C20) == 0x0020; }
-
-// One case of a binary operation: what the fast path and the plain
-// operation gave, and whether the plain outcome lies where the fast path
-// promises a result.
-struct Verdict {
-  bool accepted;
-  bool mustAccept;
-  bool agree;
-  std::string fast;
-  std::string plain;
-};
-
-enum class Binary { kAdd, kSubtract, kMultiply, kDivide };
-const char* Name(Binary op) {
-  switch (op) {
-    case Binary::kAdd: return "AddNormals";
-    case Binary::kSubtract: return "SubtractNormals";
-    case Binary::kMultiply: return "MultiplyNormals";
-    case Binary::kDivide: return "DivideNormals";
-  }
-  return "?";
-}
-
-Verdict RunBinary(Binary op, ExtendedBits a, ExtendedBits b, uint16_t controlWord) {
-  ExtendedBits fast{};
-  soft::Outcome plain{};
-  bool accepted = false;
-  switch (op) {
-    case Binary::kAdd:
-      accepted = soft::AddNormals(a, b, controlWord, fast);
-      plain = soft::Add(a, b, controlWord);
-      break;
-    case Binary::kSubtract:
-      accepted = soft::SubtractNormals(a, b, controlWord, fast);
-      plain = soft::Subtract(a, b, controlWord);
-      break;
-    case Binary::kMultiply:
-      accepted = soft::MultiplyNormals(a, b, controlWord, fast);
-      plain = soft::Multiply(a, b, controlWord);
-      break;
-    case Binary::kDivide:
-      accepted = soft::DivideNormals(a, b, controlWord, fast);
-      plain = soft::Divide(a, b, controlWord);
-      break;
-  }
-  const bool clean = OnlyMaskedInexact(plain.exceptions, controlWord) && Normal(plain.value);
-  // Products and quotients are settled before their rounding: within two
-  // binades of the ends of the range the fast path may decline.
-  const int32_t exponent = plain.value.BiasedExponent();
-  const bool inner = op == Binary::kMultiply ? exponent >= 3 && exponent <= 0x7FFC
-                     : op == Binary::kDivide ? exponent >= 2 && exponent <= 0x7FFD
-                                             : true;
-  Verdict v;
-  v.accepted = accepted;
-  v.mustAccept = FastWord(controlWord) && Normal(a) && Normal(b) && clean && inner;
-  v.agree = !accepted || (clean && fast == plain.value);
-  v.fast = accepted ? Hex(fast) : "declined";
-  v.plain = Hex(plain.value) + " " + console_test::soft_check::Flags(plain.exceptions);
-  return v;
-}
-
-// Holds a verdict: on failure the case in full.
-void Expect(const Verdict& v, const std::string& what) {
-  EXPECT_TRUE(v.agree) << what << ": fast " << v.fast << ", plain " << v.plain;
-  EXPECT_TRUE(v.accepted || !v.mustAccept) << what << ": declined a case it handles; plain " << v.plain;
-}
 
 std::string Describe(const char* name, ExtendedBits a, ExtendedBits b, uint16_t controlWord) {
   return std::string(name) + "(" + Hex(a) + ", " + Hex(b) + ", cw " + std::to_string(controlWord) + ")";
@@ -176,7 +110,8 @@ class Operands {
 
   ExtendedBits Normal() { return E(static_cast<uint16_t>(Sign() | Exponent()), Significand()); }
 
-  // Near `x`: the same exponent or one or a few apart, for sums that cancel.
+  // Near `x`: the same exponent or one or a few apart, for comparisons of
+  // close values.
   ExtendedBits Near(ExtendedBits x) {
     const int32_t exponent = x.BiasedExponent() + random_.Between(-2, 2);
     if (exponent < 1 || exponent > 0x7FFE) return Normal();
@@ -210,108 +145,59 @@ class Operands {
   Random& random_;
 };
 
-// Hand-picked binary cases: ties at 64 bits, carries out of the
-// significand, cancellation, exact zeros, the ends of the range, operands
-// of other kinds, other control words.
-TEST(FastPaths, BinaryOperationsAtTheEdges) {
-  const ExtendedBits kOne = E(0x3FFF, kJ);
-  const ExtendedBits kTwo = E(0x4000, kJ);
-  const ExtendedBits kThree = E(0x4000, 0xC000000000000000);
-  const ExtendedBits kOnesAt1 = E(0x3FFF, ~uint64_t{0});
-  const struct {
-    ExtendedBits a, b;
-    uint16_t controlWord;
-  } kCases[] = {
-      {kOne, E(0x3FBF, kJ), kProgramsWord},                    // 1 + 2^-64: a tie, to even
-      {E(0x3FFF, kJ | 1), E(0x3FBF, kJ), kProgramsWord},       // a tie to odd, rounds up
-      {kOnesAt1, E(0x3FBF, kJ), kProgramsWord},                // carries into a new binade
-      {kOne, E(0x3FFF, kJ), kProgramsWord},                    // 1 + 1, 1 - 1 (an exact zero)
-      {kOne, E(0x3FFE, ~uint64_t{0}), kProgramsWord},          // cancellation to one bit
-      {kOne, E(0x3F00, kJ | 1), kProgramsWord},                // far apart
-      {kOne, E(0x1000, kJ), kProgramsWord},                    // further apart than 128 binades
-      {kOne, E(0x3FBE, kJ | 1), kProgramsWord},                // 64 and 65 binades apart
-      {kOne, E(0x3FBF, kJ | 1), kProgramsWord},
-      {kOnesAt1, kOnesAt1, kProgramsWord},                     // the largest product of significands
-      {E(0x3FFF, kJ | 1), E(0x3FFE, ~uint64_t{1}), kProgramsWord},
-      {kOne, kThree, kProgramsWord},                           // 1/3
-      {E(0x3FFF, ~uint64_t{0}), E(0x3FFF, ~uint64_t{0} - 1), kProgramsWord},  // a quotient of ones, carried
-      {kThree, kTwo, kProgramsWord},                           // a power of two
-      {E(0x7FFE, ~uint64_t{0}), E(0x7FFE, ~uint64_t{0}), kProgramsWord},      // overflow
-      {E(0x7FFE, kJ), E(0x3FFE, kJ), kProgramsWord},           // overflow by division
-      {E(0x0001, kJ), E(0x3FFE, ~uint64_t{0}), kProgramsWord},  // tiny before rounding only
-      {E(0x0001, kJ | 1), E(0x3FFE, ~uint64_t{1}), kProgramsWord},
-      {E(0x0001, kJ), E(0x4000, kJ), kProgramsWord},           // underflow by a power of two
-      {E(0x0002, kJ), E(0x0001, kJ | 1), kProgramsWord},
-      {E(0x0000, 0), kOne, kProgramsWord},                     // a zero
-      {E(0x0000, 0x4000000000000000), kOne, kProgramsWord},    // a denormal
-      {E(0x7FFF, kJ), kOne, kProgramsWord},                    // an infinity
-      {E(0x7FFF, 0xC000000000000001), kOne, kProgramsWord},    // a NaN
-      {E(0x3FFF, 0x4000000000000000), kOne, kProgramsWord},    // an unnormal
-      {kOne, kThree, 0x1F7F},                                  // rounding toward zero
-      {kOne, kThree, 0x177F},                                  // rounding down
-      {kOne, kThree, 0x1312},                                  // inexact unmasked
+// Division by a power of two: any control word, since the result is exact;
+// results at both ends of the range and beyond, divisors that are not
+// powers of two, operands of other kinds.
+TEST(FastPaths, DivisionByAPowerOfTwo) {
+  const uint64_t seed = EnvironmentNumber("SOFT_FLOAT_SEED", 20261217);
+  const uint64_t count = EnvironmentNumber("FAST_PATH_COUNT", 400000);
+  Random random(seed);
+  Operands operands(random);
+  uint64_t accepted = 0;
+  const auto divide = [&](ExtendedBits a, ExtendedBits b, uint16_t controlWord) {
+    ExtendedBits fast{};
+    const bool took = soft::DivideByPowerOfTwo(a, b, fast);
+    const soft::Outcome plain = soft::Divide(a, b, controlWord);
+    const bool exact = plain.exceptions == 0 && Normal(plain.value);
+    const bool mustAccept = Normal(a) && Normal(b) && b.significand == kJ && exact;
+    const std::string what = Describe("DivideByPowerOfTwo", a, b, controlWord);
+    EXPECT_TRUE(!took || (exact && fast == plain.value)) << what << ": fast " << Hex(fast) << ", plain " << Hex(plain.value);
+    EXPECT_TRUE(took || !mustAccept) << what << ": declined";
+    accepted += took ? 1 : 0;
   };
-  for (const auto& c : kCases) {
-    for (const Binary op : {Binary::kAdd, Binary::kSubtract, Binary::kMultiply, Binary::kDivide}) {
-      for (const ExtendedBits b : {c.b, soft::Negate(c.b)}) {
-        Expect(RunBinary(op, c.a, b, c.controlWord), Describe(Name(op), c.a, b, c.controlWord));
-        Expect(RunBinary(op, b, c.a, c.controlWord), Describe(Name(op), b, c.a, c.controlWord));
+  const ExtendedBits kTwo = E(0x4000, kJ);
+  for (const ExtendedBits a : {E(0x4000, 0xC000000000000000), E(0x0001, kJ), E(0x0002, ~uint64_t{0}), E(0x7FFE, ~uint64_t{0}),
+                               E(0x0000, kJ), E(0x0000, 0), E(0x7FFF, kJ), E(0x3FFF, 0x4000000000000000)}) {
+    for (const ExtendedBits b : {kTwo, E(0x3FFE, kJ), E(0x3FFF, kJ | 1), E(0x0001, kJ), E(0x7FFE, kJ), E(0x0000, kJ),
+                                 E(0x7FFF, kJ), E(0x3FFF, 0)}) {
+      for (const uint16_t controlWord : {kProgramsWord, uint16_t{0x1300}, uint16_t{0x1F7F}}) {
+        divide(a, b, controlWord);
+        divide(soft::Negate(a), b, controlWord);
       }
     }
   }
-  // The hand-picked cases reach both sides: results and declines.
   ExtendedBits r;
-  EXPECT_TRUE(soft::AddNormals(kOne, E(0x3FBF, kJ), kProgramsWord, r));
-  EXPECT_EQ(r, kOne);
-  EXPECT_FALSE(soft::SubtractNormals(kOne, kOne, kProgramsWord, r));
-  EXPECT_TRUE(soft::DivideNormals(kOne, kThree, kProgramsWord, r));
-  EXPECT_EQ(r, E(0x3FFD, 0xAAAAAAAAAAAAAAAB));
-  EXPECT_FALSE(soft::DivideNormals(kOne, kThree, 0x1F7F, r));
-  EXPECT_FALSE(soft::MultiplyNormals(E(0x7FFE, kJ), kTwo, kProgramsWord, r));
-}
-
-TEST(FastPaths, BinaryOperationsAtRandom) {
-  const uint64_t seed = EnvironmentNumber("SOFT_FLOAT_SEED", 20261217);
-  const uint64_t count = EnvironmentNumber("FAST_PATH_COUNT", 400000);
-  for (const Binary op : {Binary::kAdd, Binary::kSubtract, Binary::kMultiply, Binary::kDivide}) {
-    Random random(seed + static_cast<uint64_t>(op));
-    Operands operands(random);
-    uint64_t accepted = 0, failures = 0;
-    for (uint64_t i = 0; i < count && failures < 10; ++i) {
-      const ExtendedBits a = random.Below(10) == 0 ? operands.Any() : operands.Normal();
-      const ExtendedBits b = random.Below(10) == 0 ? operands.Any() : random.Below(3) == 0 ? operands.Near(a) : operands.Normal();
-      const uint16_t controlWord = operands.ControlWord();
-      const Verdict v = RunBinary(op, a, b, controlWord);
-      accepted += v.accepted ? 1 : 0;
-      if (v.agree && (v.accepted || !v.mustAccept)) continue;
-      ++failures;
-      Expect(v, Describe(Name(op), a, b, controlWord));
-    }
-    // Most cases are the programs' common case: a fast path that declined
-    // them all would hold to the plain operation trivially.
-    EXPECT_GT(accepted, count / 3) << Name(op);
+  EXPECT_TRUE(soft::DivideByPowerOfTwo(E(0x4000, 0xC000000000000000), kTwo, r));
+  EXPECT_EQ(r, E(0x3FFF, 0xC000000000000000));  // 3 / 2
+  EXPECT_FALSE(soft::DivideByPowerOfTwo(E(0x0001, kJ), kTwo, r));  // a denormal quotient
+  for (uint64_t i = 0; i < count && !HasFailure(); ++i) {
+    const ExtendedBits a = random.Below(10) == 0 ? operands.Any() : operands.Normal();
+    ExtendedBits b = random.Below(10) == 0 ? operands.Any() : operands.Normal();
+    if (random.Below(10) != 0) b.significand = kJ;
+    divide(a, b, operands.ControlWord());
   }
+  EXPECT_GT(accepted, count / 3);
 }
 
-// The double's widening and store, and the comparison: hand-picked cases
+// The store to a double and the comparison: hand-picked cases
 // and a random run, each held to the plain operation.
 TEST(FastPaths, DoublesAndComparisons) {
   const uint64_t seed = EnvironmentNumber("SOFT_FLOAT_SEED", 20261217);
   const uint64_t count = EnvironmentNumber("FAST_PATH_COUNT", 400000);
   Random random(seed + 10);
   Operands operands(random);
-  uint64_t widened = 0, stored = 0, compared = 0;
+  uint64_t stored = 0, compared = 0;
 
-  const auto widen = [&](uint64_t d) {
-    ExtendedBits fast{};
-    const bool accepted = soft::WidenNormalDouble(d, fast);
-    const soft::Outcome plain = soft::FromDouble(d, 0x1300);  // every exception unmasked
-    const uint32_t exponent = static_cast<uint32_t>(d >> 52) & 0x7FF;
-    const bool normal = exponent != 0 && exponent != 0x7FF;
-    EXPECT_EQ(accepted, normal) << "WidenNormalDouble " << d;
-    EXPECT_TRUE(!accepted || (plain.exceptions == 0 && fast == plain.value)) << "WidenNormalDouble " << d;
-    widened += accepted ? 1 : 0;
-  };
   const auto store = [&](ExtendedBits x, uint16_t controlWord) {
     uint64_t fast = 0;
     const bool accepted = soft::StoreNormalAsDouble(x, controlWord, fast);
@@ -340,10 +226,6 @@ TEST(FastPaths, DoublesAndComparisons) {
   };
 
   // Hand-picked: the double's boundaries and ties, zeros of both signs.
-  for (const uint64_t d : {0x0010000000000000u, 0x7FEFFFFFFFFFFFFFu, 0x000FFFFFFFFFFFFFu, 0x7FF0000000000000u,
-                           0x7FF8000000000001u, 0x8000000000000000u, 0xBFF0000000000000u, 0x3FF0000000000001u}) {
-    widen(d);
-  }
   for (const ExtendedBits x : {E(0x43FE, 0xFFFFFFFFFFFFFBFF), E(0x43FE, 0xFFFFFFFFFFFFFC00), E(0x3C01, kJ),
                                E(0x3C00, 0xFFFFFFFFFFFFFC00), E(0x3FFF, kJ | 0x400), E(0x3FFF, kJ | 0xC00),
                                E(0x3FFF, kJ | 0x401), E(0xBFFF, ~uint64_t{0}), E(0x3FFF, 0x4000000000000000)}) {
@@ -358,13 +240,10 @@ TEST(FastPaths, DoublesAndComparisons) {
 
   for (uint64_t i = 0; i < count && !HasFailure(); ++i) {
     const ExtendedBits a = random.Below(10) == 0 ? operands.Any() : operands.Normal();
-    widen(random.Below(8) == 0 ? random.Next() : ((a.significand << 1) >> 12) | (uint64_t{random.Below(0x7FF)} << 52) |
-                                                     (uint64_t{a.Negative()} << 63));
     store(a, operands.ControlWord());
     const ExtendedBits b = random.Below(8) == 0 ? operands.Any() : random.Below(2) == 0 ? operands.Near(a) : operands.Normal();
     compare(a, random.Below(20) == 0 ? a : b);
   }
-  EXPECT_GT(widened, count / 2);
   EXPECT_GT(stored, count / 10);
   EXPECT_GT(compared, count / 2);
 }

@@ -233,11 +233,7 @@ inline bool RunFastPath(const Case& c, Observed& fast) {
   fast = Observed();
   bool accepted = false;
   switch (c.op) {
-    case Operation::kAdd: accepted = s::AddNormals(c.a, c.b, c.controlWord, fast.value); break;
-    case Operation::kSubtract: accepted = s::SubtractNormals(c.a, c.b, c.controlWord, fast.value); break;
-    case Operation::kMultiply: accepted = s::MultiplyNormals(c.a, c.b, c.controlWord, fast.value); break;
-    case Operation::kDivide: accepted = s::DivideNormals(c.a, c.b, c.controlWord, fast.value); break;
-    case Operation::kFromDouble: accepted = s::WidenNormalDouble(c.raw, fast.value); break;
+    case Operation::kDivide: accepted = s::DivideByPowerOfTwo(c.a, c.b, fast.value); break;
     case Operation::kToDouble: accepted = s::StoreNormalAsDouble(c.a, c.controlWord, fast.integer); break;
     case Operation::kCompareSignalling:
     case Operation::kCompareQuiet: {

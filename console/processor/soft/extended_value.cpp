@@ -48,13 +48,8 @@ inline Extended Checked(const soft::Outcome& outcome, uintptr_t address) {
 // without the saved registers and the stack frame that their call and an
 // outcome in memory would cost it.
 
-template <soft::Outcome (*kOperation)(ExtendedBits, ExtendedBits, uint16_t)>
-[[gnu::noinline]] Extended Plain(Extended a, Extended b, uintptr_t address) {
-  return Checked(kOperation(a.Bits(), b.Bits(), controlWord), address);
-}
-
-[[gnu::noinline]] Extended PlainFromDouble(uint64_t bits, uintptr_t address) {
-  return Checked(soft::FromDouble(bits, controlWord), address);
+[[gnu::noinline]] Extended PlainDivide(Extended a, Extended b, uintptr_t address) {
+  return Checked(soft::Divide(a.Bits(), b.Bits(), controlWord), address);
 }
 
 [[gnu::noinline]] uint64_t PlainStore(Extended x, uintptr_t address) {
@@ -71,42 +66,34 @@ template <soft::Outcome (*kOperation)(ExtendedBits, ExtendedBits, uint16_t)>
 
 }  // namespace
 
-// Each operation tries its fast path (fast_paths.h) first, which declines
-// whatever could raise an exception that the control word leaves unmasked,
-// and otherwise runs the plain operation.
+// An operation with a fast path (fast_paths.h) tries it first, which
+// declines whatever could raise an exception that the control word leaves
+// unmasked, and otherwise runs the plain operation.
 
 __attribute__((noinline)) Extended SoftFromDouble(double d) {
   uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
-  ExtendedBits widened;
-  if (soft::WidenNormalDouble(bits, widened)) return Extended::FromBits(widened);
-  return PlainFromDouble(bits, CONSOLE_CALLER);
+  return Checked(soft::FromDouble(bits, controlWord), CONSOLE_CALLER);
 }
 
 __attribute__((noinline)) Extended SoftFromInt32(int32_t n) { return Extended::FromBits(soft::FromInt32(n)); }
 
 __attribute__((noinline)) Extended SoftAdd(Extended a, Extended b) {
-  ExtendedBits result;
-  if (soft::AddNormals(a.Bits(), b.Bits(), controlWord, result)) return Extended::FromBits(result);
-  return Plain<soft::Add>(a, b, CONSOLE_CALLER);
+  return Checked(soft::Add(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER);
 }
 
 __attribute__((noinline)) Extended SoftSubtract(Extended a, Extended b) {
-  ExtendedBits result;
-  if (soft::SubtractNormals(a.Bits(), b.Bits(), controlWord, result)) return Extended::FromBits(result);
-  return Plain<soft::Subtract>(a, b, CONSOLE_CALLER);
+  return Checked(soft::Subtract(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER);
 }
 
 __attribute__((noinline)) Extended SoftMultiply(Extended a, Extended b) {
-  ExtendedBits result;
-  if (soft::MultiplyNormals(a.Bits(), b.Bits(), controlWord, result)) return Extended::FromBits(result);
-  return Plain<soft::Multiply>(a, b, CONSOLE_CALLER);
+  return Checked(soft::Multiply(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER);
 }
 
 __attribute__((noinline)) Extended SoftDivide(Extended a, Extended b) {
   ExtendedBits result;
-  if (soft::DivideNormals(a.Bits(), b.Bits(), controlWord, result)) return Extended::FromBits(result);
-  return Plain<soft::Divide>(a, b, CONSOLE_CALLER);
+  if (soft::DivideByPowerOfTwo(a.Bits(), b.Bits(), result)) return Extended::FromBits(result);
+  return PlainDivide(a, b, CONSOLE_CALLER);
 }
 
 __attribute__((noinline)) bool SoftEqual(Extended a, Extended b) {
