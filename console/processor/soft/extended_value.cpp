@@ -48,10 +48,6 @@ inline Extended Checked(const soft::Outcome& outcome, uintptr_t address) {
 // without the saved registers and the stack frame that their call and an
 // outcome in memory would cost it.
 
-[[gnu::noinline]] Extended PlainDivide(Extended a, Extended b, uintptr_t address) {
-  return Checked(soft::Divide(a.Bits(), b.Bits(), controlWord), address);
-}
-
 [[gnu::noinline]] uint64_t PlainStore(Extended x, uintptr_t address) {
   const soft::DoubleOutcome stored = soft::ToDouble(x.Bits(), controlWord);
   Check(stored.exceptions, address);
@@ -93,7 +89,7 @@ __attribute__((noinline)) Extended SoftMultiply(Extended a, Extended b) {
 __attribute__((noinline)) Extended SoftDivide(Extended a, Extended b) {
   ExtendedBits result;
   if (soft::DivideByPowerOfTwo(a.Bits(), b.Bits(), result)) return Extended::FromBits(result);
-  return PlainDivide(a, b, CONSOLE_CALLER);
+  return Checked(soft::Divide(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER);
 }
 
 __attribute__((noinline)) bool SoftEqual(Extended a, Extended b) {
