@@ -42,11 +42,11 @@ inline Extended Checked(const soft::Outcome& outcome, uintptr_t address) {
   return Extended::FromBits(outcome.value);
 }
 
-// The plain operations and their checks, for what a fast path declines.
-// Each is called from an operator's function with that function's return
-// address, the fault's address: kept out of it, they leave the fast path
-// without the saved registers and the stack frame that their call and an
-// outcome in memory would cost it.
+// The plain store and comparison and their checks, for what their fast
+// paths decline. Each is called from an operator's function with that
+// function's return address, the fault's address: kept out of it, they
+// leave the fast path without the saved registers and the stack frame that
+// their call and an outcome in memory would cost it.
 
 [[gnu::noinline]] uint64_t PlainStore(Extended x, uintptr_t address) {
   const soft::DoubleOutcome stored = soft::ToDouble(x.Bits(), controlWord);
