@@ -96,12 +96,17 @@ inline Observed RunUnit(const Case& c) {
   return o;
 }
 
-// Runs a case in both; empty when they agree, else the whole story.
+// Runs a case in both, and in the software's fast path where it has one;
+// empty when they agree, else the whole story.
 inline std::string Check(const Case& c) {
   const Observed unit = RunUnit(c);
   const Observed software = RunSoftware(c);
-  if (Agree(c, unit, software)) return {};
-  return DescribeCase(c) + "\n    x87:      " + Describe(unit) + "\n    software: " + Describe(software);
+  Observed fast;
+  const bool fastAgrees = !RunFastPath(c, fast) || AgreeWithFastPath(unit, fast);
+  if (Agree(c, unit, software) && fastAgrees) return {};
+  std::string story = DescribeCase(c) + "\n    x87:      " + Describe(unit) + "\n    software: " + Describe(software);
+  if (!fastAgrees) story += "\n    fast path: " + Describe(fast);
+  return story;
 }
 
 }  // namespace console_test::soft_check

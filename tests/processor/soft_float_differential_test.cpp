@@ -1,6 +1,8 @@
 // The software arithmetic (soft_float.h) against this machine's x87 unit,
 // operation by operation: the result's bits, the exception flags and, when
-// the unit stops, the exception that stops it. x86-64 Linux only.
+// the unit stops, the exception that stops it; and wherever a fast path
+// (fast_paths.h) gives a result, that result against the unit's. x86-64
+// Linux only.
 //
 // A grid of special operands against each other under a set of control
 // words; the powers of ten of the programs' tables; operand pairs built to

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "extended_bits.h"
+#include "fast_paths.h"
 #include "soft_float.h"
 
 namespace console_test::soft_check {
@@ -222,6 +223,39 @@ inline Observed RunSoftware(const Case& c) {
     }
   }
   return o;
+}
+
+// What the fast path of the case's operation (fast_paths.h) gave, when it
+// has one and did not decline: a result, and no exception but a masked
+// inexact, which a fast path does not tell.
+inline bool RunFastPath(const Case& c, Observed& fast) {
+  namespace s = console::soft;
+  fast = Observed();
+  bool accepted = false;
+  switch (c.op) {
+    case Operation::kDivide: accepted = s::DivideByPowerOfTwo(c.a, c.b, fast.value); break;
+    case Operation::kToDouble: accepted = s::StoreNormalAsDouble(c.a, c.controlWord, fast.integer); break;
+    case Operation::kCompareSignalling:
+    case Operation::kCompareQuiet: {
+      s::Order order = s::Order::Unordered;
+      accepted = s::CompareNormalsOrZeros(c.a, c.b, order);
+      fast.integer = OrderCode(order);
+      break;
+    }
+    default: return false;
+  }
+  fast.hasInteger = c.op == Operation::kToDouble || c.op == Operation::kCompareSignalling ||
+                    c.op == Operation::kCompareQuiet;
+  fast.hasValue = !fast.hasInteger;
+  return accepted;
+}
+
+// Whether a fast path's result agrees with what an implementation gave:
+// no stop, nothing raised but inexact, the same result.
+inline bool AgreeWithFastPath(const Observed& other, const Observed& fast) {
+  if (other.stopped || (other.exceptions & ~console::kInexact) != 0) return false;
+  if (fast.hasValue && other.value != fast.value) return false;
+  return !fast.hasInteger || other.integer == fast.integer;
 }
 
 // Whether the case is fcos of a finite operand below 2^63 under a rounding

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "arithmetic_fault.h"
+#include "fast_paths.h"
 #include "soft_float.h"
 
 namespace console {
@@ -28,12 +29,12 @@ ArithmeticFault FaultOf(uint8_t exception) {
   return ArithmeticFault::Inexact;
 }
 
-// Raises the exception that stops the unit, if one does.
+// Raises the exception that stops the unit, if one does. Most outcomes
+// raise only what the control word masks (an inexact result), and cost
+// this one test.
 inline void Check(uint8_t exceptions, uintptr_t address) {
-  if (exceptions == 0) return;
-  if (const uint8_t stopping = soft::StoppingException(exceptions, controlWord)) {
-    RaiseArithmeticFault(FaultOf(stopping), address);
-  }
+  if ((exceptions & ~controlWord & kAllExceptions) == 0) return;
+  RaiseArithmeticFault(FaultOf(soft::StoppingException(exceptions, controlWord)), address);
 }
 
 inline Extended Checked(const soft::Outcome& outcome, uintptr_t address) {
@@ -41,7 +42,29 @@ inline Extended Checked(const soft::Outcome& outcome, uintptr_t address) {
   return Extended::FromBits(outcome.value);
 }
 
+// The plain store and comparison and their checks, for what their fast
+// paths decline. Each is called from an operator's function with that
+// function's return address, the fault's address: kept out of it, they
+// leave the fast path without the saved registers and the stack frame that
+// their call and an outcome in memory would cost it.
+
+[[gnu::noinline]] uint64_t PlainStore(Extended x, uintptr_t address) {
+  const soft::DoubleOutcome stored = soft::ToDouble(x.Bits(), controlWord);
+  Check(stored.exceptions, address);
+  return stored.bits;
+}
+
+[[gnu::noinline]] soft::Order PlainCompare(Extended a, Extended b, bool signalling, uintptr_t address) {
+  const soft::Comparison comparison = soft::Compare(a.Bits(), b.Bits(), controlWord, signalling);
+  Check(comparison.exceptions, address);
+  return comparison.order;
+}
+
 }  // namespace
+
+// An operation with a fast path (fast_paths.h) tries it first, which
+// declines whatever could raise an exception that the control word leaves
+// unmasked, and otherwise runs the plain operation.
 
 __attribute__((noinline)) Extended SoftFromDouble(double d) {
   uint64_t bits;
@@ -64,25 +87,27 @@ __attribute__((noinline)) Extended SoftMultiply(Extended a, Extended b) {
 }
 
 __attribute__((noinline)) Extended SoftDivide(Extended a, Extended b) {
+  ExtendedBits result;
+  if (soft::DivideByPowerOfTwo(a.Bits(), b.Bits(), result)) return Extended::FromBits(result);
   return Checked(soft::Divide(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER);
 }
 
 __attribute__((noinline)) bool SoftEqual(Extended a, Extended b) {
-  const soft::Comparison comparison = soft::Compare(a.Bits(), b.Bits(), controlWord, false);
-  Check(comparison.exceptions, CONSOLE_CALLER);
-  return comparison.order == soft::Order::Equal;
+  soft::Order order;
+  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) order = PlainCompare(a, b, false, CONSOLE_CALLER);
+  return order == soft::Order::Equal;
 }
 
 __attribute__((noinline)) bool SoftLess(Extended a, Extended b) {
-  const soft::Comparison comparison = soft::Compare(a.Bits(), b.Bits(), controlWord, true);
-  Check(comparison.exceptions, CONSOLE_CALLER);
-  return comparison.order == soft::Order::Less;
+  soft::Order order;
+  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) order = PlainCompare(a, b, true, CONSOLE_CALLER);
+  return order == soft::Order::Less;
 }
 
 __attribute__((noinline)) bool SoftLessOrEqual(Extended a, Extended b) {
-  const soft::Comparison comparison = soft::Compare(a.Bits(), b.Bits(), controlWord, true);
-  Check(comparison.exceptions, CONSOLE_CALLER);
-  return comparison.order == soft::Order::Less || comparison.order == soft::Order::Equal;
+  soft::Order order;
+  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) order = PlainCompare(a, b, true, CONSOLE_CALLER);
+  return order == soft::Order::Less || order == soft::Order::Equal;
 }
 
 __attribute__((noinline)) Extended SoftSquareRoot(Extended x) {
@@ -98,10 +123,10 @@ __attribute__((noinline)) Extended SoftCosine(Extended x) {
 }
 
 __attribute__((noinline)) double SoftStoreReal(Extended x) {
-  const soft::DoubleOutcome stored = soft::ToDouble(x.Bits(), controlWord);
-  Check(stored.exceptions, CONSOLE_CALLER);
+  uint64_t bits;
+  if (!soft::StoreNormalAsDouble(x.Bits(), controlWord, bits)) bits = PlainStore(x, CONSOLE_CALLER);
   double value;
-  std::memcpy(&value, &stored.bits, sizeof value);
+  std::memcpy(&value, &bits, sizeof value);
   return value;
 }
 

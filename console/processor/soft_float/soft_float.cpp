@@ -605,36 +605,6 @@ ExtendedBits Abs(ExtendedBits a) {
   return a;
 }
 
-ExtendedBits FromInt64(int64_t n) {
-  if (n == 0) return Zero(false);
-  const bool negative = n < 0;
-  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-  const int shift = LeadingZeros(magnitude);
-  return Make(negative, kExtendedBias + 63 - shift, magnitude << shift);
-}
-
-ExtendedBits FromInt32(int32_t n) { return FromInt64(n); }
-
-Outcome FromDouble(uint64_t doubleBits, uint16_t controlWord) {
-  const bool negative = (doubleBits >> 63) != 0;
-  const int32_t exponent = static_cast<int32_t>((doubleBits >> 52) & 0x7FF);
-  const uint64_t fraction = doubleBits & 0x000FFFFFFFFFFFFFu;
-  if (exponent == 0x7FF) {
-    if (fraction == 0) return {Infinity(negative), 0};
-    const ExtendedBits nan = Make(negative, kExtendedMaxExponent, kIntegerBit | (fraction << 11));
-    if ((nan.significand & kQuietBit) != 0) return {nan, 0};
-    return {Quieted(nan), kInvalidOperation};
-  }
-  if (exponent == 0) {
-    if (fraction == 0) return {Zero(negative), 0};
-    if (Unmasked(controlWord, kDenormalOperand)) return Stopped(kDenormalOperand);
-    // fraction x 2^-1074, normalized.
-    const int shift = LeadingZeros(fraction);
-    return {Make(negative, kExtendedBias - 1074 + 63 - shift, fraction << shift), kDenormalOperand};
-  }
-  return {Make(negative, exponent - 1023 + kExtendedBias, kIntegerBit | (fraction << 11)), 0};
-}
-
 DoubleOutcome ToDouble(ExtendedBits a, uint16_t controlWord) {
   constexpr uint64_t kDoubleIndefinite = 0xFFF8000000000000u;
   const Kind ka = Classify(a);

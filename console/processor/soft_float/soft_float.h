@@ -160,14 +160,43 @@ ExtendedBits Abs(ExtendedBits a);
 
 // fild m32 / fild m64: exact; 0 is +0. FromInt64(INT64_MIN) is
 // C03E:8000000000000000.
-ExtendedBits FromInt32(int32_t n);
-ExtendedBits FromInt64(int64_t n);
+inline ExtendedBits FromInt64(int64_t n) {
+  if (n == 0) return {};
+  const bool negative = n < 0;
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  const int shift = __builtin_clzll(magnitude);
+  return {magnitude << shift, static_cast<uint16_t>((negative ? 0x8000 : 0) | (kExtendedBias + 63 - shift))};
+}
+inline ExtendedBits FromInt32(int32_t n) { return FromInt64(n); }
 
 // fld m64: exact widening. A subnormal double raises kDenormalOperand and
 // is normalized (0000000000000001 gives 3BCD:8000000000000000); a
 // signalling NaN raises kInvalidOperation and is quieted; a NaN's 52-bit
 // fraction becomes bits 62-11 of the significand.
-Outcome FromDouble(uint64_t doubleBits, uint16_t controlWord);
+// (Inline: the operators widen doubles more than they do anything else,
+// and a call and an outcome in memory cost more than the bit work.)
+inline Outcome FromDouble(uint64_t doubleBits, uint16_t controlWord) {
+  const uint16_t sign = static_cast<uint16_t>((doubleBits >> 48) & 0x8000);
+  const int32_t exponent = static_cast<int32_t>((doubleBits >> 52) & 0x7FF);
+  const uint64_t fraction = doubleBits & 0x000FFFFFFFFFFFFFu;
+  constexpr uint64_t kIntegerBit = 0x8000000000000000u;
+  if (exponent == 0x7FF) {
+    const uint16_t top = static_cast<uint16_t>(sign | kExtendedMaxExponent);
+    if (fraction == 0) return {{kIntegerBit, top}, 0};
+    // A NaN, quieted; the double's quiet bit becomes bit 62.
+    constexpr uint64_t kQuietBit = 0x4000000000000000u;
+    const bool quiet = ((fraction << 11) & kQuietBit) != 0;
+    return {{kIntegerBit | kQuietBit | (fraction << 11), top}, static_cast<uint8_t>(quiet ? 0 : kInvalidOperation)};
+  }
+  if (exponent == 0) {
+    if (fraction == 0) return {{0, sign}, 0};
+    if ((controlWord & kDenormalOperand) == 0) return {{}, kDenormalOperand};
+    // fraction x 2^-1074, normalized.
+    const int shift = __builtin_clzll(fraction);
+    return {{fraction << shift, static_cast<uint16_t>(sign | (kExtendedBias - 1074 + 63 - shift))}, kDenormalOperand};
+  }
+  return {{kIntegerBit | (fraction << 11), static_cast<uint16_t>(sign | (exponent - 1023 + kExtendedBias))}, 0};
+}
 
 // fstp m64: one rounding to 53 bits, under the same rules as the extended
 // results (tininess after rounding) in the double's range, except that an

@@ -1,0 +1,112 @@
+// The common case of some operations of soft_float.h, each in a function
+// that gives what the plain operation gives, or declines: it returns false
+// for anything it does not handle and leaves `result` unspecified, and the
+// caller runs the plain operation.
+//
+// Each takes only operands and results for which the unit raises nothing
+// that the control word could leave unmasked, so that the result is the
+// whole outcome and there is no exception to tell: normals (biased exponent
+// 1..7FFE, the integer bit set), zeros where it says so, and a normal
+// result. Where the result can be inexact it also asks for a control word
+// that rounds to nearest and masks inexact. As in soft_float.h, the
+// precision control is not read.
+//
+// They are inline so that the code of an operator runs them without a call
+// of its own. A fast path is kept only where it is at least twice as fast as
+// its plain operation (bench/soft_float_bench.cpp, both as the operators
+// run them); the sum, the product, the quotient by any divisor and the
+// widening of a double were tried and were not. Each is held to its plain operation and to the unit
+// (tests/processor).
+//
+// Examples: DivideByPowerOfTwo(3, 2) gives 1.5; DivideByPowerOfTwo(3, 3)
+// declines; StoreNormalAsDouble(2^1024 - 2^970) declines (it rounds to
+// 2^1024); CompareNormalsOrZeros(+0, -0) gives Equal.
+#pragma once
+
+#include <cstdint>
+
+#include "extended_bits.h"
+#include "soft_float.h"
+
+namespace console::soft {
+
+namespace fast_path {
+
+using uint128 = unsigned __int128;
+
+inline constexpr uint64_t kIntegerBit = 0x8000000000000000u;
+inline constexpr uint16_t kSignBit = 0x8000;
+inline constexpr uint16_t kRoundingControl = 0x0C00;
+
+[[gnu::always_inline]] inline bool NearestWithInexactMasked(uint16_t controlWord) {
+  return (controlWord & (kRoundingControl | kInexact)) == kInexact;
+}
+
+// A biased exponent of the normals, 1..7FFE.
+[[gnu::always_inline]] inline bool NormalExponent(int32_t biased) {
+  return static_cast<uint32_t>(biased - 1) < kExtendedMaxExponent - 1;
+}
+
+[[gnu::always_inline]] inline bool IsNormal(ExtendedBits x) { return NormalExponent(x.BiasedExponent()) && x.IntegerBit(); }
+
+// A normal's magnitude as one number in the order of the magnitudes: the
+// exponent, then the significand. A zero's is 0.
+[[gnu::always_inline]] inline uint128 Magnitude(ExtendedBits x) {
+  return (static_cast<uint128>(x.BiasedExponent()) << 64) | x.significand;
+}
+
+}  // namespace fast_path
+
+// fdiv of a normal by a normal power of two: a moves by the divisor's
+// exponent, exactly, and nothing is raised under any control word.
+[[gnu::always_inline]] inline bool DivideByPowerOfTwo(ExtendedBits a, ExtendedBits b, ExtendedBits& result) {
+  using namespace fast_path;
+  if (b.significand != kIntegerBit || !IsNormal(a) || !NormalExponent(b.BiasedExponent())) return false;
+  const int32_t biased = a.BiasedExponent() - b.BiasedExponent() + kExtendedBias;
+  if (!NormalExponent(biased)) return false;
+  result.significand = a.significand;
+  result.signAndExponent = static_cast<uint16_t>(((a.signAndExponent ^ b.signAndExponent) & kSignBit) | biased);
+  return true;
+}
+
+// fstp m64 of a normal whose double is a normal, rounding to nearest with
+// inexact masked.
+[[gnu::always_inline]] inline bool StoreNormalAsDouble(ExtendedBits a, uint16_t controlWord, uint64_t& doubleBits) {
+  using namespace fast_path;
+  if (!NearestWithInexactMasked(controlWord) || !IsNormal(a)) return false;
+  const int32_t exponent = a.BiasedExponent() - kExtendedBias + 1023;
+  if (static_cast<uint32_t>(exponent - 1) >= 0x7FE) return false;  // beyond the double's normals
+  // 53 bits kept, 11 cut, rounded to nearest with ties to even: one more
+  // when the cut bits and the last kept bit add up to more than 0x400 (by
+  // arithmetic, not a branch: the cut bits are as likely above as below).
+  const uint64_t kept = a.significand >> 11;
+  const uint64_t cut = a.significand & 0x7FF;
+  const uint64_t up = (cut + 0x3FF + (kept & 1)) >> 11;
+  // The integer bit, bit 52 of `kept`, adds one to the exponent field, and
+  // a rounding that carries out of 53 bits one more.
+  const uint64_t sign = static_cast<uint64_t>(a.Negative() ? 1 : 0) << 63;
+  const uint64_t bits = sign + (static_cast<uint64_t>(exponent - 1) << 52) + kept + up;
+  if (((bits >> 52) & 0x7FF) == 0x7FF) return false;  // rounded up to 2^1024: overflow
+  doubleBits = bits;
+  return true;
+}
+
+// fcomi and fucomi of normals and zeros, which raise nothing under any
+// control word: the two agree there.
+[[gnu::always_inline]] inline bool CompareNormalsOrZeros(ExtendedBits a, ExtendedBits b, Order& order) {
+  using namespace fast_path;
+  const auto normalOrZero = [](ExtendedBits x) { return IsNormal(x) || (x.BiasedExponent() == 0 && x.significand == 0); };
+  if (!normalOrZero(a) || !normalOrZero(b)) return false;
+  const uint128 ma = Magnitude(a);
+  const uint128 mb = Magnitude(b);
+  if (a.Negative() != b.Negative()) {
+    order = (ma | mb) == 0 ? Order::Equal : a.Negative() ? Order::Less : Order::Greater;  // +0 is -0
+  } else if (ma == mb) {
+    order = Order::Equal;
+  } else {
+    order = (ma < mb) != a.Negative() ? Order::Less : Order::Greater;
+  }
+  return true;
+}
+
+}  // namespace console::soft
