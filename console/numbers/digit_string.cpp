@@ -30,7 +30,7 @@ void SetNineDigits(uint32_t n, char* out) {
 
 }  // namespace
 
-DigitString::DigitString(Extended scaled) {
+DigitString::DigitString(Extended scaled, int32_t last) {
   // v × 10^17 is one rounded extended product below 1.6 × 10^18 < 2^63, so
   // rounding it to a whole number (to nearest, ties to even, under the
   // control word) gives N exactly and cannot fault.
@@ -40,8 +40,10 @@ DigitString::DigitString(Extended scaled) {
     characters_[0] = '1';
     whole -= kLeadDigitUnit;
   }
+  // D1..D9 and D10..D18 are the quotient and the remainder by 10^9.
   SetNineDigits(static_cast<uint32_t>(whole / kNineDigits), characters_ + 1);
-  SetNineDigits(static_cast<uint32_t>(whole % kNineDigits), characters_ + 10);
+  if (last >= 10) SetNineDigits(static_cast<uint32_t>(whole % kNineDigits), characters_ + 10);
+  kept_ = last < kLastDigit ? last : kLastDigit;
 }
 
 void DigitString::RoundAt(int32_t n) {
@@ -53,7 +55,7 @@ void DigitString::RoundAt(int32_t n) {
       --at;
     }
   }
-  std::memset(characters_ + n + 1, '0', static_cast<size_t>(kLastDigit - n));
+  kept_ = n;
 }
 
 }  // namespace console

@@ -19,7 +19,10 @@ namespace console {
 // then gives 0.02 at D3.
 class DigitString {
  public:
-  explicit DigitString(Extended scaled);
+  // The digits D0..D(last) of v; the ones after D(last), which the rounding
+  // that follows drops, are not worked out. RoundAt must round at a digit
+  // before D(last).
+  DigitString(Extended scaled, int32_t last);
 
   // Rounds at Dn, n >= 0: when D(n+1) is 5 or more, Dn goes up by one, and a
   // digit that reaches 10 becomes 0 and raises the one to its left, into D0
@@ -27,29 +30,24 @@ class DigitString {
   // become 0. For n >= 18 nothing changes.
   void RoundAt(int32_t n);
 
-  // Dn; 0 for every n beyond D18.
-  int32_t Digit(int32_t n) const { return n <= kLastDigit ? characters_[n] - '0' : 0; }
+  // Dn; 0 for every n after the last digit worked out, and after the
+  // rounding, for every n after the digit rounded at.
+  int32_t Digit(int32_t n) const { return n <= kept_ ? characters_[n] - '0' : 0; }
 
   // Writes the characters of D(from)..D(to), 0 <= from, to `out`, and
   // returns the end of what it wrote.
   char* WriteDigits(char* out, int32_t from, int32_t to) const {
-    if (from <= kLastDigit && from <= to) {
-      const int32_t last = to < kLastDigit ? to : kLastDigit;
-      std::memcpy(out, characters_ + from, static_cast<size_t>(last - from + 1));
-      out += last - from + 1;
-      from = last + 1;
-    }
-    if (from <= to) {
-      std::memset(out, '0', static_cast<size_t>(to - from + 1));
-      out += to - from + 1;
-    }
+    for (; from <= to && from <= kept_; ++from) *out++ = characters_[from];
+    for (; from <= to; ++from) *out++ = '0';
     return out;
   }
 
  private:
   static constexpr int32_t kLastDigit = 18;
-  // D0..D18 as the characters '0' to '9'.
+  // D0..D18 as the characters '0' to '9', as far as they were worked out.
   char characters_[kLastDigit + 1];
+  // The last digit that may differ from 0.
+  int32_t kept_ = kLastDigit;
 };
 
 }  // namespace console

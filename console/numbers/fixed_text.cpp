@@ -42,7 +42,7 @@ void WriteSpecial(const ExtendedBits& bits, int32_t width, NumberText& text) {
 // and at most 18, then "E", the exponent's sign and four exponent digits.
 void WriteScientific(bool negative, const DecimalScale& scale, int32_t width, NumberText& text) {
   const int32_t significant = width < 10 ? 2 : width > 26 ? 18 : width - 8;
-  DigitString digits(scale.scaled);
+  DigitString digits(scale.scaled, significant + 1);
   // When v × 10^17 reached a lead digit, that digit is one of the s
   // written, so the string is rounded one digit earlier.
   digits.RoundAt(digits.Digit(0) == 1 ? significant - 1 : significant);
@@ -95,7 +95,7 @@ NumberText FixedText(Extended x, int32_t width, int32_t decimals) {
 
   // D(units) is the units digit of x, and D0 stands one place above it.
   const int32_t units = scale.exponent + 1;
-  DigitString digits(scale.scaled);
+  DigitString digits(scale.scaled, units + decimals + 1);
   digits.RoundAt(units + decimals);
 
   if (negative) Append(text, '-');
