@@ -60,9 +60,6 @@ struct ChildRun {
 // them as standard streams.
 bool OpenPipe(int (&ends)[2]) { return pipe2(ends, O_CLOEXEC) == 0; }
 
-// Runs `argv` under measured_run with `input` on a pipe to its standard
-// input and its standard output drained from a pipe; standard error is left
-// as it is.
 // How the benchmark plays the other end of the child's two pipes.
 enum class Partner {
   // Blocking reads and writes, as a script or a shell pipeline does: the
@@ -146,84 +143,21 @@ uint64_t PlayPollingPartner(int toChild, int fromChild, const std::string& input
   return received;
 }
 
-ChildRun RunChild(const std::vector<std::string>& argv, const std::string& input,
-                  Partner partner = Partner::Waiting) {
-  ChildRun run;
-  int toChild[2] = {-1, -1}, fromChild[2] = {-1, -1}, report[2] = {-1, -1};
-  if (!OpenPipe(toChild) || !OpenPipe(fromChild) || !OpenPipe(report)) {
-    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1], report[0], report[1]}) {
-      if (fd >= 0) close(fd);
-    }
-    return run;
-  }
+// A child started under measured_run, with the reading end of its report.
+struct MeasuredChild {
+  pid_t pid = -1;
+  int report = -1;
+};
+
+// Starts `argv` under measured_run with `input` and `output` as its
+// standard input and output; standard error is left as it is. The two
+// descriptors stay the caller's to close.
+MeasuredChild Start(const std::vector<std::string>& argv, int input, int output) {
+  MeasuredChild child;
+  int report[2] = {-1, -1};
+  if (!OpenPipe(report)) return child;
   // The report goes to descriptor 3 of measured_run; a descriptor above it
   // is moved there without a clash.
-  const int reportWriter = fcntl(report[1], F_DUPFD_CLOEXEC, 10);
-  close(report[1]);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, reportWriter, 3);
-  const std::string launcher = ProgramPath("measured_run");
-  std::vector<char*> args = {const_cast<char*>(launcher.c_str()), const_cast<char*>("3")};
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-
-  pid_t pid;
-  int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(toChild[0]);
-  close(fromChild[1]);
-  close(reportWriter);
-  if (spawned != 0) {
-    close(toChild[1]);
-    close(fromChild[0]);
-    close(report[0]);
-    return run;
-  }
-
-  run.outputBytes = partner == Partner::Waiting
-                       ? PlayWaitingPartner(toChild[1], fromChild[0], input)
-                       : PlayPollingPartner(toChild[1], fromChild[0], input);
-
-  char line[160];
-  ssize_t length = 0;
-  for (ssize_t count; (count = read(report[0], line + length, sizeof line - 1 - length)) > 0;) {
-    length += count;
-  }
-  close(report[0]);
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
-  line[length] = '\0';
-  long long wallNanoseconds, userMicroseconds, systemMicroseconds;
-  if (std::sscanf(line, "%d %lld %lld %lld %ld", &run.exitCode, &wallNanoseconds, &userMicroseconds,
-                  &systemMicroseconds, &run.maxResidentKiB) != 5) {
-    return run;
-  }
-  run.wallSeconds = static_cast<double>(wallNanoseconds) * 1e-9;
-  run.userSeconds = static_cast<double>(userMicroseconds) * 1e-6;
-  run.systemSeconds = static_cast<double>(systemMicroseconds) * 1e-6;
-  run.ok = true;
-  return run;
-}
-
-// Runs `argv` under measured_run with standard input read from the file
-// `inputPath` and standard output written to the file `outputPath`, which
-// it truncates first.
-ChildRun RunChildOnFiles(const std::vector<std::string>& argv, const std::string& inputPath,
-                         const std::string& outputPath) {
-  ChildRun run;
-  const int input = open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
-  const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  int report[2] = {-1, -1};
-  if (input < 0 || output < 0 || !OpenPipe(report)) {
-    for (int fd : {input, output, report[0], report[1]}) {
-      if (fd >= 0) close(fd);
-    }
-    return run;
-  }
   const int reportWriter = fcntl(report[1], F_DUPFD_CLOEXEC, 10);
   close(report[1]);
   posix_spawn_file_actions_t actions;
@@ -235,36 +169,88 @@ ChildRun RunChildOnFiles(const std::vector<std::string>& argv, const std::string
   std::vector<char*> args = {const_cast<char*>(launcher.c_str()), const_cast<char*>("3")};
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
-  pid_t pid;
-  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int spawned = posix_spawn(&child.pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(input);
   close(reportWriter);
   if (spawned != 0) {
-    close(output);
     close(report[0]);
-    return run;
+    child.pid = -1;
+    return child;
   }
+  child.report = report[0];
+  return child;
+}
+
+// Reads the report of a child that has closed its streams, and reaps it.
+// The run is ok only when measured_run ended well with a report.
+void Finish(const MeasuredChild& child, ChildRun& run) {
   char line[160];
   ssize_t length = 0;
-  for (ssize_t count; (count = read(report[0], line + length, sizeof line - 1 - length)) > 0;) length += count;
-  close(report[0]);
+  for (ssize_t count; (count = read(child.report, line + length, sizeof line - 1 - length)) > 0;) {
+    length += count;
+  }
+  close(child.report);
   int status = 0;
-  struct stat written;
-  const bool sized = fstat(output, &written) == 0;
-  close(output);
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !sized) return run;
+  if (waitpid(child.pid, &status, 0) != child.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return;
   line[length] = '\0';
   long long wallNanoseconds, userMicroseconds, systemMicroseconds;
   if (std::sscanf(line, "%d %lld %lld %lld %ld", &run.exitCode, &wallNanoseconds, &userMicroseconds,
                   &systemMicroseconds, &run.maxResidentKiB) != 5) {
-    return run;
+    return;
   }
   run.wallSeconds = static_cast<double>(wallNanoseconds) * 1e-9;
   run.userSeconds = static_cast<double>(userMicroseconds) * 1e-6;
   run.systemSeconds = static_cast<double>(systemMicroseconds) * 1e-6;
-  run.outputBytes = static_cast<uint64_t>(written.st_size);
   run.ok = true;
+}
+
+// Runs `argv` under measured_run with `input` on a pipe to its standard
+// input and its standard output drained from a pipe.
+ChildRun RunChild(const std::vector<std::string>& argv, const std::string& input,
+                  Partner partner = Partner::Waiting) {
+  ChildRun run;
+  int toChild[2] = {-1, -1}, fromChild[2] = {-1, -1};
+  if (!OpenPipe(toChild) || !OpenPipe(fromChild)) {
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) {
+      if (fd >= 0) close(fd);
+    }
+    return run;
+  }
+  const MeasuredChild child = Start(argv, toChild[0], fromChild[1]);
+  close(toChild[0]);
+  close(fromChild[1]);
+  if (child.pid < 0) {
+    close(toChild[1]);
+    close(fromChild[0]);
+    return run;
+  }
+  run.outputBytes = partner == Partner::Waiting
+                       ? PlayWaitingPartner(toChild[1], fromChild[0], input)
+                       : PlayPollingPartner(toChild[1], fromChild[0], input);
+  Finish(child, run);
+  return run;
+}
+
+// Runs `argv` under measured_run with standard input read from the file
+// `inputPath` and standard output written to the file `outputPath`, which
+// it truncates first.
+ChildRun RunChildOnFiles(const std::vector<std::string>& argv, const std::string& inputPath,
+                         const std::string& outputPath) {
+  ChildRun run;
+  const int input = open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const MeasuredChild child = input >= 0 && output >= 0 ? Start(argv, input, output) : MeasuredChild{};
+  if (input >= 0) close(input);
+  if (child.pid >= 0) {
+    Finish(child, run);
+    struct stat written;
+    if (fstat(output, &written) == 0) {
+      run.outputBytes = static_cast<uint64_t>(written.st_size);
+    } else {
+      run.ok = false;
+    }
+  }
+  if (output >= 0) close(output);
   return run;
 }
 

@@ -112,11 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // three rounded operations: far closer than 1e-15 to the exact value of
   // the token, give or take two of the smallest subnormals. Exact
   // arithmetic decides.
-  const fuzz::Exact exact = fuzz::ExactOfDigits(token.digits, static_cast<int32_t>(token.power), token.negative);
-  const fuzz::Exact allowed = fuzz::Sum(fuzz::Scaled(fuzz::ExactOfDigits(token.digits, 0, false), 0,
+  const console_test::Exact exact = console_test::ExactOfDigits(token.digits, static_cast<int32_t>(token.power), token.negative);
+  const console_test::Exact allowed = console_test::Sum(console_test::Scaled(console_test::ExactOfDigits(token.digits, 0, false), 0,
                                                      static_cast<int32_t>(token.power) - 15),
-                                        fuzz::ExactOfWhole(2, -16445, 0));
-  FUZZ_CHECK(fuzz::Compare(fuzz::Distance(fuzz::ExactOf(parsed.Bits()), exact), allowed) <= 0,
+                                        console_test::ExactOfWhole(2, -16445, 0));
+  FUZZ_CHECK(console_test::Compare(console_test::Distance(console_test::ExactOf(parsed.Bits()), exact), allowed) <= 0,
              "\"%s\" gives %s, too far from its exact value", text.c_str(), fuzz::Described(value).c_str());
 
   // What the programs do with a real they read: store it into a double

@@ -26,7 +26,7 @@ console::NumberText RealTextChecked(long double x) {
 
 // The value that a scientific text stands for.
 // The exact value of a finite text "-d.dddE+xxxx".
-fuzz::Exact ValueOf(const console::NumberText& text) {
+console_test::Exact ValueOf(const console::NumberText& text) {
   const std::string shown = fuzz::Shown(text);
   const size_t e = shown.find('E');
   std::string digits;
@@ -34,7 +34,7 @@ fuzz::Exact ValueOf(const console::NumberText& text) {
     if (shown[n] != '.') digits += shown[n];
   }
   const int32_t exponent = std::atoi(shown.c_str() + e + 1);
-  return fuzz::ExactOfDigits(digits, exponent - static_cast<int32_t>(digits.size() - 1), shown[0] == '-');
+  return console_test::ExactOfDigits(digits, exponent - static_cast<int32_t>(digits.size() - 1), shown[0] == '-');
 }
 
 }  // namespace
@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const console::ExtendedBits bits = fuzz::ToExtended(x).Bits();
   const bool largest = bits.signAndExponent == 0x7FFE && bits.significand == ~uint64_t{0};
   if (fuzz::KindOf(x) == fuzz::ExtendedKind::Finite && fuzz::IsCanonical(x) && !largest) {
-    const long double next = fuzz::ToLongDouble(console::Extended::FromBits(fuzz::NextUp(bits)));
+    const long double next = fuzz::ToLongDouble(console::Extended::FromBits(console_test::NextUp(bits)));
     const console::NumberText nextText = RealTextChecked(next);
-    FUZZ_CHECK(fuzz::Compare(ValueOf(text), ValueOf(nextText)) <= 0,
+    FUZZ_CHECK(console_test::Compare(ValueOf(text), ValueOf(nextText)) <= 0,
                "RealText(%s) = \"%s\" but the next value gives \"%s\"", fuzz::Described(x).c_str(),
                fuzz::Shown(text).c_str(), fuzz::Shown(nextText).c_str());
   }

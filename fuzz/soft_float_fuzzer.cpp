@@ -14,21 +14,9 @@
 #include <cstring>
 #include <string>
 
-#include "soft_cosine.h"
 #include "fuzz_check.h"
 #include "soft_float_check.h"
 #include "x87_reference.h"
-
-namespace console::soft {
-// Stand-in for soft_cosine.cpp: the unit's own fcos, every exception masked.
-// (The finite cosine is not the subject here; Cosine's special operands and
-// flags are.)
-CosineResult CosineOfFinite(ExtendedBits x) {
-  bool inexact = false;
-  const ExtendedBits value = console_test::x87::MaskedCosine(x, inexact);
-  return {value, inexact};
-}
-}  // namespace console::soft
 
 namespace {
 

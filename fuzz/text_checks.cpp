@@ -12,6 +12,15 @@
 namespace fuzz {
 namespace {
 
+using console_test::Compare;
+using console_test::Distance;
+using console_test::Exact;
+using console_test::ExactOf;
+using console_test::ExactOfDigits;
+using console_test::ExactOfWhole;
+using console_test::Scaled;
+using console_test::Sum;
+
 constexpr int32_t kMostDecimals = 216;
 
 struct Fields {

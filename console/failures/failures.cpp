@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "number_text.h"
+#include "composed_text.h"
 
 namespace console {
 
@@ -33,23 +33,8 @@ size_t HexAddressText(uintptr_t address, char (&text)[17]) {
 
 namespace {
 
-// A message put together from pieces, cut at the room a failure has.
-class MessageText {
- public:
-  MessageText& operator<<(std::string_view piece) {
-    const size_t room = sizeof text_ - 1 - length_;
-    const size_t taken = piece.size() < room ? piece.size() : room;
-    std::memcpy(text_ + length_, piece.data(), taken);
-    length_ += taken;
-    return *this;
-  }
-  MessageText& operator<<(int32_t number) { return *this << IntegerText(number).Chars(); }
-  std::string_view View() const { return {text_, length_}; }
-
- private:
-  char text_[256];
-  size_t length_ = 0;
-};
+// A message is put together in the room a failure has for it.
+using MessageText = ComposedText<256>;
 
 std::string_view AddressText(uintptr_t address, char (&text)[17]) { return {text, HexAddressText(address, text)}; }
 
@@ -77,7 +62,8 @@ EExternal& Make(FailureStorage& storage, std::string_view message, const platfor
 EExternal& MakeAccessViolation(FailureStorage& storage, const platform::FaultRecord& record) {
   char instruction[17];
   char accessed[17];
-  MessageText message;
+  char text[256];
+  MessageText message(text);
   message << "Access violation at address " << AddressText(record.address, instruction);
   platform::ModuleInfo module;
   if (platform::ModuleOfAddress(record.address, module)) message << " in module '" << module.name << "'";
@@ -98,7 +84,8 @@ EExternal& MakeExternalException(FailureStorage& storage, const platform::FaultR
   } while (code != 0);
   char hex[8];
   for (size_t place = 0; place < count; ++place) hex[place] = digits[count - 1 - place];
-  MessageText message;
+  char text[256];
+  MessageText message(text);
   message << "External exception " << std::string_view(hex, count);
   return Make<EExternalException>(storage, message.View(), record);
 }
@@ -121,7 +108,8 @@ platform::FaultKind KindOf(ArithmeticFault fault) {
 }  // namespace
 
 EInOutError::EInOutError(int32_t code) : Exception(""), errorCode_(code) {
-  MessageText message;
+  char text[256];
+  MessageText message(text);
   SetMessage(InOutErrorMessage(code, message));
 }
 

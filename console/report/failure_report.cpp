@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "composed_text.h"
 #include "console_stream.h"
 #include "number_text.h"
 #include "platform.h"
@@ -15,25 +16,6 @@ namespace {
 // Where no module holds the address, it is shown against the program's own
 // file, as if that started one page lower.
 constexpr uintptr_t kNoModuleOffset = 0x1000;
-
-// A text put together from pieces in a fixed space, cut at its end.
-template <size_t kSize>
-class Composer {
- public:
-  explicit Composer(char (&text)[kSize]) : text_(text) {}
-  Composer& operator<<(std::string_view piece) {
-    const size_t taken = piece.size() < kSize - 1 - length_ ? piece.size() : kSize - 1 - length_;
-    std::memcpy(text_ + length_, piece.data(), taken);
-    length_ += taken;
-    text_[length_] = '\0';
-    return *this;
-  }
-  size_t Length() const { return length_; }
-
- private:
-  char (&text_)[kSize];
-  size_t length_ = 0;
-};
 
 void WriteToStandardError(const char* text, size_t length) {
   const platform::Handle handle = platform::StandardHandle(platform::StandardHandleKind::Error);
@@ -56,7 +38,7 @@ size_t ComposeFailureReport(const Exception& failure, char (&text)[kReportSize])
   }
   char address[17];
   const std::string_view message = failure.Message();
-  Composer composer(text);
+  ComposedText composer(text);
   composer << "Exception " << failure.ClassName() << " in module " << module.name << " at "
            << std::string_view(address, HexAddressText(offset, address)) << ".\r\n"
            << message << (!message.empty() && message.back() != '.' ? "." : "") << "\r\n";
@@ -89,7 +71,7 @@ size_t ComposeRuntimeErrorLine(int number, uintptr_t address, char (&text)[64]) 
   // The number right-aligned in three places: "Runtime error   2 at ...".
   const NumberText digits = IntegerText(number);
   char address_digits[17];
-  Composer composer(text);
+  ComposedText composer(text);
   composer << "Runtime error " << std::string_view("   ", digits.length < 3 ? 3 - digits.length : 0)
            << digits.Chars() << " at " << std::string_view(address_digits, HexAddressText(address, address_digits));
   return composer.Length();

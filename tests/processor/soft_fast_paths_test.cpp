@@ -20,6 +20,8 @@
 
 namespace {
 
+using console_test::soft_check::Random;
+
 using console::ExtendedBits;
 using console_test::soft_check::Hex;
 namespace soft = console::soft;
@@ -45,38 +47,6 @@ std::string Describe(const char* name, ExtendedBits a, ExtendedBits b, uint16_t 
   return std::string(name) + "(" + Hex(a) + ", " + Hex(b) + ", cw " + std::to_string(controlWord) + ")";
 }
 
-// xoshiro256**, as in the differential test.
-class Random {
- public:
-  explicit Random(uint64_t seed) {
-    for (uint64_t& s : state_) {
-      seed += 0x9E3779B97F4A7C15u;
-      uint64_t z = seed;
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-      s = z ^ (z >> 31);
-    }
-  }
-  uint64_t Next() {
-    const uint64_t result = Rotate(state_[1] * 5, 7) * 9;
-    const uint64_t t = state_[1] << 17;
-    state_[2] ^= state_[0];
-    state_[3] ^= state_[1];
-    state_[1] ^= state_[2];
-    state_[0] ^= state_[3];
-    state_[2] ^= t;
-    state_[3] = Rotate(state_[3], 45);
-    return result;
-  }
-  uint64_t Below(uint64_t n) { return Next() % n; }
-  int32_t Between(int32_t low, int32_t high) {
-    return low + static_cast<int32_t>(Below(static_cast<uint64_t>(high - low + 1)));
-  }
-
- private:
-  static uint64_t Rotate(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-  uint64_t state_[4];
-};
 
 // Operands mostly normal, with the significands that make ties, carries and
 // exact results, and exponents that reach the ends of the range; now and

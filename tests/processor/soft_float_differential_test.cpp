@@ -12,9 +12,9 @@
 // Environment: SOFT_FLOAT_SEED (default 20261217) and SOFT_FLOAT_COUNT (the
 // random run's number of operations, default 8000000).
 //
-// Cosine's finite path is not the subject here: CosineOfFinite below is a
-// stand-in that asks the unit itself, so for finite operands only the
-// wrapper (denormal operand, out of range, flags, stops) is compared.
+// Cosine's finite path is not the subject here: CosineOfFinite comes from
+// unit_cosine_stand_in.cpp, which asks the unit itself, so for finite
+// operands only the wrapper (denormal operand, out of range, flags, stops) is compared.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,22 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "soft_cosine.h"
 #include "soft_float.h"
 #include "soft_float_check.h"
 #include "soft_float_rules.h"
 #include "x87_reference.h"
 
-namespace console::soft {
-// Stand-in for soft_cosine.cpp: the unit's own fcos, every exception masked.
-CosineResult CosineOfFinite(ExtendedBits x) {
-  bool inexact = false;
-  const ExtendedBits value = console_test::x87::MaskedCosine(x, inexact);
-  return {value, inexact};
-}
-}  // namespace console::soft
-
 namespace {
+
+using console_test::soft_check::Random;
 
 using console::ExtendedBits;
 using console_test::soft_check::Case;
@@ -91,37 +83,6 @@ class Mismatches {
   uint64_t byOperation_[kOperationCount] = {};
 };
 
-// xoshiro256**: a small generator with a fixed output for a seed.
-class Random {
- public:
-  explicit Random(uint64_t seed) {
-    for (uint64_t& s : state_) {
-      seed += 0x9E3779B97F4A7C15u;
-      uint64_t z = seed;
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-      s = z ^ (z >> 31);
-    }
-  }
-  uint64_t Next() {
-    const uint64_t result = Rotate(state_[1] * 5, 7) * 9;
-    const uint64_t t = state_[1] << 17;
-    state_[2] ^= state_[0];
-    state_[3] ^= state_[1];
-    state_[1] ^= state_[2];
-    state_[0] ^= state_[3];
-    state_[2] ^= t;
-    state_[3] = Rotate(state_[3], 45);
-    return result;
-  }
-  uint64_t Below(uint64_t n) { return Next() % n; }
-  bool OneIn(uint64_t n) { return Below(n) == 0; }
-  int32_t Between(int32_t low, int32_t high) { return low + static_cast<int32_t>(Below(static_cast<uint64_t>(high - low + 1))); }
-
- private:
-  static uint64_t Rotate(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-  uint64_t state_[4];
-};
 
 constexpr uint16_t kSign = 0x8000;
 constexpr uint64_t kJ = 0x8000000000000000u;

@@ -18,6 +18,41 @@ namespace console_test::soft_check {
 
 using console::ExtendedBits;
 
+// xoshiro256**: a small generator with a fixed output for a seed, the same
+// on every processor.
+class Random {
+ public:
+  explicit Random(uint64_t seed) {
+    for (uint64_t& s : state_) {
+      seed += 0x9E3779B97F4A7C15u;
+      uint64_t z = seed;
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+      s = z ^ (z >> 31);
+    }
+  }
+  uint64_t Next() {
+    const uint64_t result = Rotate(state_[1] * 5, 7) * 9;
+    const uint64_t t = state_[1] << 17;
+    state_[2] ^= state_[0];
+    state_[3] ^= state_[1];
+    state_[1] ^= state_[2];
+    state_[0] ^= state_[3];
+    state_[2] ^= t;
+    state_[3] = Rotate(state_[3], 45);
+    return result;
+  }
+  uint64_t Below(uint64_t n) { return Next() % n; }
+  bool OneIn(uint64_t n) { return Below(n) == 0; }
+  int32_t Between(int32_t low, int32_t high) {
+    return low + static_cast<int32_t>(Below(static_cast<uint64_t>(high - low + 1)));
+  }
+
+ private:
+  static uint64_t Rotate(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  uint64_t state_[4];
+};
+
 enum class Operation : uint8_t {
   kAdd,
   kSubtract,

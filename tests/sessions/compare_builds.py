@@ -23,6 +23,10 @@ import re
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "transcripts"))
+
+from transcript import join_runner_words  # noqa: E402
+
 PROGRAMS = ("rootcalc", "cosseries", "gcdcalc")
 
 # Reals as a user types them, and the awkward ones: zeros of both signs,
@@ -135,17 +139,6 @@ ADDRESS = re.compile(rb"(in module \S+ at )[0-9A-F]{8}\.")
 def run(runner, program, session):
     result = subprocess.run(runner + [program], input=session.encode("latin-1"), capture_output=True, timeout=60)
     return result.stdout, ADDRESS.sub(rb"\1<address>.", result.stderr), result.returncode
-
-
-def join_runner_words(argv):
-    """The arguments with each --runner joined to the word after it, so that
-    a word of the runner that begins with a dash, such as qemu's -L, is not
-    taken for an option."""
-    joined = []
-    words = iter(argv)
-    for word in words:
-        joined.append("--runner=" + next(words, "") if word == "--runner" else word)
-    return joined
 
 
 def main():

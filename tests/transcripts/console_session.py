@@ -29,8 +29,17 @@ from cases_common import lines  # noqa: E402
 QUIET = 0.3  # seconds without output that show a program is waiting
 
 
+# A test that cannot run on this machine ends with this code, which ctest
+# counts as skipped.
+SKIPPED = 77
+
+
 class Failure(Exception):
     pass
+
+
+class Skip(Exception):
+    """The test cannot run on this machine; the message says why."""
 
 
 def read_until(fd, expected, timeout=10.0):
@@ -181,26 +190,38 @@ for program in ("rootcalc", "cosseries", "gcdcalc"):
 TESTS["report_after_held_back_output"] = (report_after_held_back_output, "rootcalc")
 
 
-def main():
+def run_listed(tests):
+    """The command line of a runner whose tests are named in `tests`, each a
+    function and the arguments after the folder of the programs:
+    --list names them, --test runs one, neither runs all."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
     parser.add_argument("--test")
     parser.add_argument("--list", action="store_true")
     args = parser.parse_args()
     if args.list:
-        print(";".join(TESTS))
+        print(";".join(tests))
         return 0
-    selected = [args.test] if args.test else list(TESTS)
-    failed = 0
+    selected = [args.test] if args.test else list(tests)
+    failed = skipped = 0
     for name in selected:
-        function, program = TESTS[name]
+        function, *arguments = tests[name]
         try:
-            function(args.bin, program)
+            function(args.bin, *arguments)
             print("ok   %s" % name)
+        except Skip as reason:
+            skipped += 1
+            print("skip %s: %s" % (name, reason))
         except Failure as failure:
             failed += 1
             print("FAIL %s: %s" % (name, failure))
-    return 1 if failed else 0
+    if failed:
+        return 1
+    return SKIPPED if skipped == len(selected) else 0
+
+
+def main():
+    return run_listed(TESTS)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,6 @@ report and the same exit code, unless the setting itself must change the end
     parent_setup.py --bin DIR --list
     parent_setup.py --bin DIR --test blocked_signals_cosseries
 """
-import argparse
 import fcntl
 import os
 import pty
@@ -33,16 +32,10 @@ sys.path.insert(0, HERE)
 
 import cases_gcdcalc  # noqa: E402
 from cases_common import lines  # noqa: E402
-from console_session import CONSOLE_STEPS, QUIET, Failure, assert_waiting, read_until  # noqa: E402
+from console_session import CONSOLE_STEPS, QUIET, Failure, Skip, assert_waiting, read_until, run_listed  # noqa: E402
 from transcript import code_location  # noqa: E402
 
-# The test cannot run on this machine (ctest counts it as skipped).
-SKIPPED = 77
 TIMEOUT = 30
-
-
-class Skip(Exception):
-    pass
 
 
 def run(command, typed, preexec=None, stdout=subprocess.PIPE, started=None):
@@ -343,30 +336,7 @@ for program in CONSOLE_STEPS:
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--test")
-    parser.add_argument("--list", action="store_true")
-    args = parser.parse_args()
-    if args.list:
-        print(";".join(TESTS))
-        return 0
-    selected = [args.test] if args.test else list(TESTS)
-    failed = skipped = 0
-    for name in selected:
-        function, *arguments = TESTS[name]
-        try:
-            function(args.bin, *arguments)
-            print("ok   %s" % name)
-        except Skip as reason:
-            skipped += 1
-            print("skip %s: %s" % (name, reason))
-        except Failure as failure:
-            failed += 1
-            print("FAIL %s: %s" % (name, failure))
-    if failed:
-        return 1
-    return SKIPPED if skipped == len(selected) else 0
+    return run_listed(TESTS)
 
 
 if __name__ == "__main__":

@@ -3,12 +3,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "exact_number.h"
 #include "extended_literals.h"
 #include "power_of_ten.h"
 
@@ -20,62 +18,18 @@ using console::ScaleByPowerOfTen;
 using console_test::Described;
 using console_test::ExtendedFromHex;
 
-// A non-negative whole number of any size, 32 bits per limb, lowest first.
-using BigNumber = std::vector<uint32_t>;
-
-void MultiplySmall(BigNumber& n, uint32_t factor) {
-  uint64_t carry = 0;
-  for (uint32_t& limb : n) {
-    const uint64_t product = static_cast<uint64_t>(limb) * factor + carry;
-    limb = static_cast<uint32_t>(product);
-    carry = product >> 32;
-  }
-  if (carry != 0) n.push_back(static_cast<uint32_t>(carry));
-}
-
-void MultiplyByPowerOfTwo(BigNumber& n, int32_t bits) {
-  for (; bits > 0; bits -= 31) MultiplySmall(n, 1u << (bits < 31 ? bits : 31));
-}
-
-int Compare(BigNumber a, BigNumber b) {
-  while (!a.empty() && a.back() == 0) a.pop_back();
-  while (!b.empty() && b.back() == 0) b.pop_back();
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  for (size_t i = a.size(); i-- > 0;) {
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  }
-  return 0;
-}
-
-// 2m + 1, odd, for a 64-bit m.
-BigNumber TwiceAndOne(uint64_t m) {
-  BigNumber n{static_cast<uint32_t>(m), static_cast<uint32_t>(m >> 32)};
-  MultiplySmall(n, 2);
-  n[0] |= 1;
-  return n;
-}
-
-// True when `entry` is the extended value nearest to 10^power: with the
-// entry written m × 2^q (m the 64-bit significand), 10^power lies strictly
-// within half a unit of m, between (2m - 1) × 2^(q-1) and (2m + 1) × 2^(q-1).
-// A power of ten is never exactly halfway: 5^power is odd.
+// True when `entry`, a normal value m × 2^q (m the 64-bit significand), is
+// the extended value nearest to 10^power: 10^power lies strictly within half
+// a unit of m, 2^(q-1), of it. A power of ten is never exactly halfway: 5^power
+// is odd. Exact arithmetic decides.
 bool IsNearestPowerOfTen(const ExtendedBits& entry, int32_t power) {
-  const uint64_t m = entry.significand;
-  const uint16_t exponent_field = entry.signAndExponent;
-  if (exponent_field == 0 || exponent_field >= 0x7fff || (m >> 63) == 0) return false;
-  const int32_t half_unit_exponent = exponent_field - 16383 - 63 - 1;
-
-  BigNumber lower = TwiceAndOne(m - 1);
-  BigNumber upper = TwiceAndOne(m);
-  BigNumber exact{1};
-  for (int32_t i = 0; i < power; ++i) MultiplySmall(exact, 10);
-  if (half_unit_exponent >= 0) {
-    MultiplyByPowerOfTwo(lower, half_unit_exponent);
-    MultiplyByPowerOfTwo(upper, half_unit_exponent);
-  } else {
-    MultiplyByPowerOfTwo(exact, -half_unit_exponent);
+  if (entry.BiasedExponent() == 0 || entry.BiasedExponent() == console::kExtendedMaxExponent ||
+      !entry.IntegerBit() || entry.Negative()) {
+    return false;
   }
-  return Compare(lower, exact) < 0 && Compare(exact, upper) < 0;
+  const console_test::Exact value = console_test::ExactOf(entry);
+  const console_test::Exact halfUnit = console_test::ExactOfWhole(1, value.twos - 1, 0);
+  return console_test::Compare(console_test::Distance(value, console_test::ExactOfWhole(1, 0, power)), halfUnit) < 0;
 }
 
 TEST(PowerOfTen, EveryTableEntryIsTheNearestExtendedValue) {

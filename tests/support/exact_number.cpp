@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace fuzz {
+namespace console_test {
 namespace {
 
 using Whole = std::vector<uint32_t>;
@@ -189,4 +189,4 @@ console::ExtendedBits NextUp(const console::ExtendedBits& bits) {
   return {bits.significand + 1, bits.signAndExponent};
 }
 
-}  // namespace fuzz
+}  // namespace console_test

@@ -1,7 +1,8 @@
-// Exact numbers for the harnesses' checks: a whole number of any size times
-// a power of two and a power of ten. Every value the harnesses compare, an
-// extended value, the decimal text of a number, a tolerance, is one of
-// these, so that a check never rests on a rounding of its own.
+// Exact numbers for the checks of tests and fuzzing harnesses: a whole
+// number of any size times a power of two and a power of ten. Every value a
+// check compares, an extended value, the decimal text of a number, a power
+// of ten, a tolerance, is one of these, so that a check never rests on a
+// rounding of its own.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 #include "extended_bits.h"
 
-namespace fuzz {
+namespace console_test {
 
 // (-1)^negative × magnitude × 2^twos × 10^tens; the magnitude's 32-bit
 // limbs come lowest first.
@@ -40,4 +41,4 @@ Exact Scaled(Exact a, int32_t twos, int32_t tens);
 // largest; denormals step into the normals as the format's bits do.
 console::ExtendedBits NextUp(const console::ExtendedBits& bits);
 
-}  // namespace fuzz
+}  // namespace console_test
