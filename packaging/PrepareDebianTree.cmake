@@ -18,7 +18,10 @@ if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
 endif()
 
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
-file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/man[1-9]/*.[1-9]")
+# The English pages, and each translation in the folder of its language.
+file(GLOB_RECURSE pages
+  "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/man[1-9]/*.[1-9]"
+  "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/*/man[1-9]/*.[1-9]")
 if(NOT pages)
   message(FATAL_ERROR "no manual pages under ${CPACK_TEMPORARY_DIRECTORY}")
 endif()

@@ -16,6 +16,10 @@ fail() {
 }
 
 programs=(cosseries gcdcalc rootcalc)
+# The languages of the manual pages beside English, each in its folder
+# share/man/<language>/man1, and the heading of the synopsis in each.
+languages=(cs)
+declare -A synopsis=([C]=SYNOPSIS [cs]=POUŽITÍ)
 maintainer="Numerical console maintainers <maintainers@users.noreply.c-seed-6efe8e76.example>"
 
 # Where the package of each architecture is built, and how its programs run
@@ -70,12 +74,19 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 
-# The programs in /usr/bin, their gzipped pages in section 1, the copyright
-# file and the changelog, nothing else.
+# The folder of the manual pages in section 1 in a language; C is English.
+man1() {
+  if [ "$1" = C ]; then echo usr/share/man/man1; else echo "usr/share/man/$1/man1"; fi
+}
+
+# The programs in /usr/bin, their gzipped pages in section 1 in English and
+# translated, the copyright file and the changelog, nothing else.
 doc=./usr/share/doc/numconsole
 expected=$( (for program in "${programs[@]}"; do
   echo "./usr/bin/$program"
-  echo "./usr/share/man/man1/$program.1.gz"
+  for language in C "${languages[@]}"; do
+    echo "./$(man1 "$language")/$program.1.gz"
+  done
 done; echo "$doc/copyright"; echo "$doc/changelog.gz") | sort)
 actual=$(cd "$root" && find . -type f | sort)
 [ "$actual" = "$expected" ] || fail "the package holds:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
@@ -97,10 +108,27 @@ for program in "${programs[@]}"; do
   readelf --dynamic "$binary" | grep -q 'NEEDED.*\[libc\.so\.6\]' ||
     fail "$program is not linked against the shared C library"
 
-  page=$root/usr/share/man/man1/$program.1.gz
-  gzip --test "$page" || fail "$program.1.gz is no gzip file"
-  warnings=$(zcat "$page" | groff -man -Tutf8 -ww 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "$program.1.gz renders with warnings:"$'\n'"$warnings"
+  for language in C "${languages[@]}"; do
+    page=$(man1 "$language")/$program.1.gz
+    gzip --test "$root/$page" || fail "$page is no gzip file"
+    # -k: the translations are UTF-8, which groff's preprocessor reads.
+    warnings=$(zcat "$root/$page" | groff -k -man -Tutf8 -ww 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$page renders with warnings:"$'\n'"$warnings"
+    # man shows the page of the language that it is asked for, and the
+    # English one for any other; it adds the folders of a language to a
+    # search path from MANPATH, not to one given with -M. Where man is
+    # missing, the list of files above has shown the page to be there.
+    if command -v man >/dev/null; then
+      found=$(MANPATH=$root/usr/share/man man -L "$language" -w "$program")
+      [ "$found" = "$root/$page" ] || fail "man -L $language finds '$found' for $program"
+      rendered=$(MANPATH=$root/usr/share/man LC_ALL=C.UTF-8 man --warnings -L "$language" "$program" \
+        2>"$root/man-warnings")
+      [ ! -s "$root/man-warnings" ] ||
+        fail "man -L $language $program warns:"$'\n'"$(cat "$root/man-warnings")"
+      grep -qx "${synopsis[$language]}" <<<"$rendered" ||
+        fail "man -L $language shows no ${synopsis[$language]} of $program:"$'\n'"$rendered"
+    fi
+  done
 
   # The failure report of the stripped program still names the program and
   # ends it with exit status 1.
