@@ -83,12 +83,14 @@ int Read(platform::Handle handle, char* buffer, int size, int& count) {
   return 0;
 }
 
-int Write(platform::Handle handle, const char* buffer, int size) {
+int Write(platform::Handle handle, const char* buffer, int size, int& written) {
   System& system = *current;
   FUZZ_CHECK(handle == kOutputHandle || handle == kErrorHandle, "write to handle %ld", static_cast<long>(handle));
   FUZZ_CHECK(size > 0 && size <= 1024, "a write of %d bytes", size);
+  written = 0;
   if (handle == kErrorHandle) {
     system.err.append(buffer, static_cast<size_t>(size));
+    written = size;
     return 0;
   }
   // A broken output stays broken.
@@ -98,6 +100,7 @@ int Write(platform::Handle handle, const char* buffer, int size) {
     return system.error;
   }
   system.out.append(buffer, static_cast<size_t>(size));
+  written = size;
   return 0;
 }
 

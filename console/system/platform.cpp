@@ -4,28 +4,29 @@
 
 #include <cstring>
 
-namespace console::platform {
+#include "platform_file.h"
 
-// The system's own calls, from the platform file that the build picked.
-extern const SystemCalls kSystemCalls;
+namespace console::platform {
 
 namespace {
 SystemCalls calls = kSystemCalls;
 }
 
 SystemCalls& Calls() { return calls; }
-const SystemCalls& RealSystemCalls() { return kSystemCalls; }
-void RestoreSystemCalls() { calls = kSystemCalls; }
+
+void RestoreSystemCalls() {
+  calls = kSystemCalls;
+  RestorePlatformCalls();
+}
 
 Handle StandardHandle(StandardHandleKind kind) { return calls.standardHandle(kind); }
 HandleType TypeOfHandle(Handle handle) { return calls.typeOfHandle(handle); }
 void CloseHandle(Handle handle) { calls.closeHandle(handle); }
-int Read(Handle handle, char* buffer, int size, int& count) { return calls.read(handle, buffer, size, count); }
-int Write(Handle handle, const char* buffer, int size) { return calls.write(handle, buffer, size); }
 bool ModuleOfAddress(uintptr_t address, ModuleInfo& module) { return calls.moduleOfAddress(address, module); }
 void ConvertToConsoleCharset(char* text, size_t length) { calls.convertToConsoleCharset(text, length); }
 bool UnhandledFailureHookAllowsReport(uintptr_t address) { return calls.unhandledFailureHookAllowsReport(address); }
 bool ReadMachineFloatingPointMasks(uint32_t& masks) { return calls.readMachineFloatingPointMasks(masks); }
+
 void InstallFaultHandler(FaultHandler handler) { calls.installFaultHandler(handler); }
 void RemoveFaultHandler() { calls.removeFaultHandler(); }
 

@@ -1,12 +1,23 @@
 // The operating-system services of the run time: the one seam through which
 // it reaches the system.
 //
-// Every service is a call through one table, SystemCalls. One file per
-// platform (platform_posix.cpp, platform_win32.cpp) fills the table with the
-// system's own calls, and the build picks the file; platform.cpp holds what
-// both share. A test replaces entries of the table to make a write fail, a
-// read come back short or the process's end return to the test, without a
-// real device, and RestoreSystemCalls() puts the system back.
+// The seam has two levels. SystemCalls is a table of the system's own
+// calls, each one call of the system as it answers, with no loop around it:
+// one read, one write, one wait for a handle that is not ready. Above the
+// table are the services that the run time calls (Read, Write, ...). The
+// loops that make a whole read or write of single calls live there: the
+// retry after an interruption, the wait of a handle that answered "not
+// ready yet", the rest of a write that took only a part. A test that
+// replaces an entry of the table so meets those loops as the system would
+// make them run.
+//
+// One file per platform (platform_posix.cpp, platform_win32.cpp) fills the
+// table with its system's calls and writes the services that differ from
+// system to system (platform_file.h lists them); the build picks the file,
+// and platform.cpp holds what all share. A test replaces entries of the
+// table to make the k-th read or write fail, come back short or ask for a
+// wait, or the end of the process return to the test, without a real
+// device; RestoreSystemCalls() puts the system back.
 #pragma once
 
 #include <cstddef>
@@ -66,19 +77,43 @@ struct FaultRecord {
 // faulting thread and on a stack of its own. Must not return.
 using FaultHandler = void (*)(const FaultRecord& record);
 
+// What a wait for a handle waits for.
+enum class Readiness {
+  Readable,  // input to read
+  Writable,  // room to write
+};
+
+// The table of the system's calls. Every platform fills every entry; where
+// a call has no meaning on a system, its entry says what it does there.
 struct SystemCalls {
+  // The standard handles ---------------------------------------------------
+
   // The handle of a standard stream, or kNoHandle when the process has none.
   Handle (*standardHandle)(StandardHandleKind kind);
   HandleType (*typeOfHandle)(Handle handle);
   void (*closeHandle)(Handle handle);
-  // Reads up to `size` bytes. Returns 0 and sets `count` on success (a
-  // count of 0 is the end of input), or the system's error number. Waits
-  // for input as on a blocking handle even where the parent has made the
-  // handle non-blocking: "try again" is no error.
+
+  // Reading and writing: one call each, no loop ------------------------------
+
+  // One read of up to `size` bytes. Returns 0 and sets `count` (0 is the
+  // end of input), or sets `count` to 0 and returns the system's error
+  // number just as the system answered: an interrupted call or a handle
+  // with nothing to read yet answers so too, and Read deals with it.
   int (*read)(Handle handle, char* buffer, int size, int& count);
-  // Writes all `size` bytes, waiting while the handle can take no more,
-  // non-blocking or not. Returns 0 or the system's error number.
-  int (*write)(Handle handle, const char* buffer, int size);
+  // One write of up to `size` bytes. Returns 0 and sets `written`, which
+  // may be less than `size`, or 0 where the handle took nothing; or sets
+  // `written` to 0 and returns the system's error number as it answered.
+  int (*write)(Handle handle, const char* buffer, int size, int& written);
+  // One wait, after a read or write that the handle answered with "not
+  // ready yet", until the handle is readable or writable, or has an error
+  // or an end that the next read or write reports. Returns 0, or the
+  // system's error number: the wait was interrupted, or failed, or the
+  // handle is none to wait for. A system whose handles are never "not
+  // ready" never needs it.
+  int (*waitUntilReady)(Handle handle, Readiness readiness);
+
+  // The failure report -------------------------------------------------------
+
   // The module that holds a code address; false when none holds it.
   bool (*moduleOfAddress)(uintptr_t address, ModuleInfo& module);
   // Converts a text to the console's character set, in place.
@@ -87,6 +122,9 @@ struct SystemCalls {
   // may report the failure raised at `address` itself. False means that
   // the system ends the process.
   bool (*unhandledFailureHookAllowsReport)(uintptr_t address);
+
+  // The processor's faults and the process -----------------------------------
+
   // On the machine class whose floating-point masks come from a
   // machine-wide setting: that setting's value, when it exists.
   bool (*readMachineFloatingPointMasks)(uint32_t& masks);
@@ -104,8 +142,8 @@ struct SystemCalls {
 
 // The table in force, which a test may change entry by entry.
 SystemCalls& Calls();
-// The system's own calls, as the table holds them at start.
-const SystemCalls& RealSystemCalls();
+// Puts the system's own calls back in the table, and in any table of calls
+// that only one platform has.
 void RestoreSystemCalls();
 
 // Whether a read error number means that the writing end has gone away,
@@ -116,7 +154,15 @@ bool IsBrokenPipe(int error);
 Handle StandardHandle(StandardHandleKind kind);
 HandleType TypeOfHandle(Handle handle);
 void CloseHandle(Handle handle);
+// Reads up to `size` bytes. Returns 0 and sets `count` on success (a count
+// of 0 is the end of input), or the system's error number. Waits for input
+// as on a blocking handle even where the parent has made the handle
+// non-blocking, and takes up a read that a signal interrupted: neither is
+// an error. Written by each platform file, over the table's read.
 int Read(Handle handle, char* buffer, int size, int& count);
+// Writes all `size` bytes, in as many writes as the handle takes, waiting
+// while it can take no more, non-blocking or not. Returns 0 or the system's
+// error number. Written by each platform file, over the table's write.
 int Write(Handle handle, const char* buffer, int size);
 bool ModuleOfAddress(uintptr_t address, ModuleInfo& module);
 void ConvertToConsoleCharset(char* text, size_t length);

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform.h"
+#include "platform_file.h"
 #include "posix_processor.h"
 
 namespace console::platform {
@@ -37,64 +38,33 @@ HandleType SystemTypeOfHandle(Handle handle) {
 
 void SystemCloseHandle(Handle handle) { ::close(static_cast<int>(handle)); }
 
-// A parent may hand its descriptors on with O_NONBLOCK set (it is a flag of
-// the open pipe or file, which the two processes share), so that a read
-// with nothing to read yet, or a write to a full pipe, says "try again"
-// instead of waiting. The program then waits here, as it would on a
-// blocking descriptor, and goes on. Only after that answer: an ordinary
-// read or write costs no call more.
-bool MustWait(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
-
-// Waits until the descriptor has input (POLLIN) or room (POLLOUT), or has
-// an error or hang-up, which the next read or write then reports. Returns
-// 0 or the system's error number.
-int WaitUntilReady(int fd, short events) {
-  pollfd wait{fd, events, 0};
-  for (;;) {
-    if (poll(&wait, 1, -1) >= 0) return 0;
-    if (errno != EINTR) return errno;
-  }
-}
-
+// One call of the system each: the loops over them are Read and Write below.
 int SystemRead(Handle handle, char* buffer, int size, int& count) {
-  const int fd = static_cast<int>(handle);
-  for (;;) {
-    const ssize_t result = ::read(fd, buffer, static_cast<size_t>(size));
-    if (result >= 0) {
-      count = static_cast<int>(result);
-      return 0;
-    }
-    int error = errno;
-    if (error == EINTR) continue;
-    if (MustWait(error)) {
-      error = WaitUntilReady(fd, POLLIN);
-      if (error == 0) continue;
-    }
+  const ssize_t result = ::read(static_cast<int>(handle), buffer, static_cast<size_t>(size));
+  if (result < 0) {
     count = 0;
-    return error;
+    return errno;
   }
+  count = static_cast<int>(result);
+  return 0;
 }
 
-int SystemWrite(Handle handle, const char* buffer, int size) {
-  const int fd = static_cast<int>(handle);
-  while (size > 0) {
-    const ssize_t result = ::write(fd, buffer, static_cast<size_t>(size));
-    if (result < 0) {
-      int error = errno;
-      if (error == EINTR) continue;
-      // A write that took only a part comes back here at its next try,
-      // when the pipe is still full.
-      if (MustWait(error)) {
-        error = WaitUntilReady(fd, POLLOUT);
-        if (error == 0) continue;
-      }
-      return error;
-    }
-    if (result == 0) return EIO;
-    buffer += result;
-    size -= static_cast<int>(result);
+int SystemWrite(Handle handle, const char* buffer, int size, int& written) {
+  const ssize_t result = ::write(static_cast<int>(handle), buffer, static_cast<size_t>(size));
+  if (result < 0) {
+    written = 0;
+    return errno;
   }
+  written = static_cast<int>(result);
   return 0;
+}
+
+// Returns once the descriptor has input (POLLIN) or room (POLLOUT), or an
+// error or a hang-up, which the next read or write then reports.
+int SystemWaitUntilReady(Handle handle, Readiness readiness) {
+  const short events = readiness == Readiness::Readable ? POLLIN : POLLOUT;
+  pollfd wait{static_cast<int>(handle), events, 0};
+  return poll(&wait, 1, -1) >= 0 ? 0 : errno;
 }
 
 // The modules ------------------------------------------------------------
@@ -263,13 +233,13 @@ void SystemRemoveFaultHandler() {
 
 }  // namespace
 
-extern const SystemCalls kSystemCalls;
 const SystemCalls kSystemCalls = {
     SystemStandardHandle,
     SystemTypeOfHandle,
     SystemCloseHandle,
     SystemRead,
     SystemWrite,
+    SystemWaitUntilReady,
     SystemModuleOfAddress,
     SystemConvertToConsoleCharset,
     SystemUnhandledFailureHookAllowsReport,
@@ -278,6 +248,66 @@ const SystemCalls kSystemCalls = {
     SystemRemoveFaultHandler,
     SystemExitProcess,
 };
+
+// Every call of this file is in the shared table.
+void RestorePlatformCalls() {}
+
+// Reading and writing ------------------------------------------------------
+//
+// A call that a signal interrupts (EINTR) is made again. A parent may hand
+// its descriptors on with O_NONBLOCK set (it is a flag of the open pipe or
+// file, which the two processes share), so that a read with nothing to read
+// yet, or a write to a full pipe, says "try again" instead of waiting. The
+// program then waits, as it would on a blocking descriptor, and goes on.
+// Only after that answer: an ordinary read or write costs no call more.
+
+namespace {
+
+bool MustWait(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+int WaitUntilReady(Handle handle, Readiness readiness) {
+  for (;;) {
+    const int error = Calls().waitUntilReady(handle, readiness);
+    if (error != EINTR) return error;
+  }
+}
+
+}  // namespace
+
+int Read(Handle handle, char* buffer, int size, int& count) {
+  for (;;) {
+    int error = Calls().read(handle, buffer, size, count);
+    if (error == 0) return 0;
+    if (error == EINTR) continue;
+    if (MustWait(error)) {
+      error = WaitUntilReady(handle, Readiness::Readable);
+      if (error == 0) continue;
+    }
+    count = 0;
+    return error;
+  }
+}
+
+int Write(Handle handle, const char* buffer, int size) {
+  while (size > 0) {
+    int written = 0;
+    int error = Calls().write(handle, buffer, size, written);
+    if (error != 0) {
+      if (error == EINTR) continue;
+      // A write that took only a part comes back here at its next try,
+      // when the pipe is still full.
+      if (MustWait(error)) {
+        error = WaitUntilReady(handle, Readiness::Writable);
+        if (error == 0) continue;
+      }
+      return error;
+    }
+    if (written == 0) return EIO;
+    buffer += written;
+    size -= written;
+  }
+  return 0;
+}
 
 bool IsBrokenPipe(int error) { return error == EPIPE; }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform.h"
+#include "platform_file.h"
 #include "platform_win32.h"
 
 namespace console::platform {
@@ -33,51 +34,38 @@ HandleType SystemTypeOfHandle(Handle handle) {
   return HandleType::Unknown;
 }
 
-// A parent may hand on a pipe in the old mode that does not wait
-// (PIPE_NOWAIT), which belongs to the pipe's end and so to the parent's
-// handle too: a read with nothing to read yet fails with ERROR_NO_DATA, and
-// a write to a full pipe takes nothing. The program then waits, as on a
-// pipe that waits, and tries again. Only after such an answer: the ordinary
-// read or write costs no call more.
-bool DoesNotWait(HANDLE handle) {
-  DWORD state = 0;
-  return GetNamedPipeHandleStateA(handle, &state, nullptr, nullptr, nullptr, nullptr, 0) &&
-         (state & PIPE_NOWAIT) != 0;
-}
-
-// Nothing tells when such a pipe is ready: the program looks again after a
-// pause.
-void PauseForPipe() { Sleep(10); }
-
+// One call of the system each: the loops over them are Read and Write below.
 int SystemRead(Handle handle, char* buffer, int size, int& count) {
   DWORD read = 0;
-  while (!ReadFile(SystemHandle(handle), buffer, static_cast<DWORD>(size), &read, nullptr)) {
-    const DWORD error = GetLastError();
-    if (error != ERROR_NO_DATA || !DoesNotWait(SystemHandle(handle))) {
-      count = 0;
-      return static_cast<int>(error);
-    }
-    PauseForPipe();
+  if (!ReadFile(SystemHandle(handle), buffer, static_cast<DWORD>(size), &read, nullptr)) {
+    count = 0;
+    return static_cast<int>(GetLastError());
   }
   count = static_cast<int>(read);
   return 0;
 }
 
-int SystemWrite(Handle handle, const char* buffer, int size) {
-  while (size > 0) {
-    DWORD written = 0;
-    if (!WriteFile(SystemHandle(handle), buffer, static_cast<DWORD>(size), &written, nullptr)) {
-      return static_cast<int>(GetLastError());
-    }
-    if (written == 0) {
-      // A device that takes nothing without an error would be asked forever.
-      if (!DoesNotWait(SystemHandle(handle))) return ERROR_WRITE_FAULT;
-      PauseForPipe();
-      continue;
-    }
-    buffer += written;
-    size -= static_cast<int>(written);
+int SystemWrite(Handle handle, const char* buffer, int size, int& written) {
+  DWORD done = 0;
+  if (!WriteFile(SystemHandle(handle), buffer, static_cast<DWORD>(size), &done, nullptr)) {
+    written = 0;
+    return static_cast<int>(GetLastError());
   }
+  written = static_cast<int>(done);
+  return 0;
+}
+
+// Only a pipe in the mode that does not wait (PIPE_NOWAIT) answers "not
+// ready yet", and nothing tells when such a pipe is ready: the wait is a
+// pause, after which the program looks again. Any other handle is none to
+// wait for.
+int SystemWaitUntilReady(Handle handle, Readiness) {
+  DWORD state = 0;
+  if (!GetNamedPipeHandleStateA(SystemHandle(handle), &state, nullptr, nullptr, nullptr, nullptr, 0) ||
+      (state & PIPE_NOWAIT) == 0) {
+    return ERROR_INVALID_FUNCTION;
+  }
+  Sleep(10);
   return 0;
 }
 
@@ -85,7 +73,9 @@ void SystemCloseHandle(Handle handle) { ::CloseHandle(SystemHandle(handle)); }
 
 void SystemExitProcess(int code) { ::ExitProcess(static_cast<UINT>(code)); }
 
-MachineClassCalls machineCalls = {GetKeyboardType};
+// The calls of a system library are known only once it is loaded.
+const MachineClassCalls kMachineClassCalls = {GetKeyboardType};
+MachineClassCalls machineCalls = kMachineClassCalls;
 
 // Faults ---------------------------------------------------------------------
 //
@@ -309,13 +299,13 @@ void SystemRemoveFaultHandler() {
 
 }  // namespace
 
-extern const SystemCalls kSystemCalls;
 const SystemCalls kSystemCalls = {
     SystemStandardHandle,
     SystemTypeOfHandle,
     SystemCloseHandle,
     SystemRead,
     SystemWrite,
+    SystemWaitUntilReady,
     SystemModuleOfAddress,
     SystemConvertToConsoleCharset,
     SystemUnhandledFailureHookAllowsReport,
@@ -326,6 +316,40 @@ const SystemCalls kSystemCalls = {
 };
 
 MachineClassCalls& MachineCalls() { return machineCalls; }
+
+void RestorePlatformCalls() { machineCalls = kMachineClassCalls; }
+
+// Reading and writing --------------------------------------------------------
+//
+// A parent may hand on a pipe in the old mode that does not wait
+// (PIPE_NOWAIT), which belongs to the pipe's end and so to the parent's
+// handle too: a read with nothing to read yet fails with ERROR_NO_DATA, and
+// a write to a full pipe takes nothing. The program then waits, as on a
+// pipe that waits, and tries again. Only after such an answer: the ordinary
+// read or write costs no call more.
+
+int Read(Handle handle, char* buffer, int size, int& count) {
+  for (;;) {
+    const int error = Calls().read(handle, buffer, size, count);
+    if (error != ERROR_NO_DATA || Calls().waitUntilReady(handle, Readiness::Readable) != 0) return error;
+  }
+}
+
+int Write(Handle handle, const char* buffer, int size) {
+  while (size > 0) {
+    int written = 0;
+    const int error = Calls().write(handle, buffer, size, written);
+    if (error != 0) return error;
+    if (written == 0) {
+      // A device that takes nothing without an error would be asked forever.
+      if (Calls().waitUntilReady(handle, Readiness::Writable) != 0) return ERROR_WRITE_FAULT;
+      continue;
+    }
+    buffer += written;
+    size -= written;
+  }
+  return 0;
+}
 
 bool IsBrokenPipe(int error) { return error == ERROR_BROKEN_PIPE; }
 

@@ -13,8 +13,9 @@ inline constexpr char kMachineSettingsKey[] = "SOFTWARE\\NumConsole";
 inline constexpr char kFloatingPointMasksValue[] = "FPUMaskValue";
 
 // Test seam: the system call behind the machine-class check, replaceable so
-// that a test can present the keyboard of that class. It has the signature
-// of GetKeyboardType: 0 asks for the type, 1 for the subtype.
+// that a test can present the keyboard of that class, as the shared table's
+// entries are; RestoreSystemCalls() puts it back with them. It has the
+// signature of GetKeyboardType: 0 asks for the type, 1 for the subtype.
 struct MachineClassCalls {
   int(__stdcall* keyboardType)(int which);
 };

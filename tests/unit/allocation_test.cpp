@@ -97,9 +97,10 @@ int QuietRead(platform::Handle, char* buffer, int size, int& count) {
   return 0;
 }
 
-int QuietWrite(platform::Handle, const char*, int size) {
+int QuietWrite(platform::Handle, const char*, int size, int& written) {
   ++quiet.writes;
   quiet.bytesWritten += size;
+  written = size;
   return 0;
 }
 

@@ -36,9 +36,11 @@ int FakeRead(platform::Handle, char* buffer, int size, int& count) {
 
 void FakeCloseHandle(platform::Handle handle) { current->closed.push_back(handle); }
 
-int FakeWrite(platform::Handle, const char* buffer, int size) {
+int FakeWrite(platform::Handle, const char* buffer, int size, int& written) {
+  written = 0;
   if (current->writeError != 0) return current->writeError;
   current->writes.emplace_back(buffer, static_cast<size_t>(size));
+  written = size;
   return 0;
 }
 
