@@ -27,7 +27,11 @@ void ConvertToConsoleCharset(char* text, size_t length) { calls.convertToConsole
 bool UnhandledFailureHookAllowsReport(uintptr_t address) { return calls.unhandledFailureHookAllowsReport(address); }
 bool ReadMachineFloatingPointMasks(uint32_t& masks) { return calls.readMachineFloatingPointMasks(masks); }
 
-void InstallFaultHandler(FaultHandler handler) { calls.installFaultHandler(handler); }
+void InstallFaultHandler(FaultHandler handler) {
+  calls.keepFailedWritesFromEndingProcess();
+  calls.installFaultHandler(handler);
+}
+
 void RemoveFaultHandler() { calls.removeFaultHandler(); }
 
 void ExitProcess(int code) {

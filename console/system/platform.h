@@ -128,11 +128,13 @@ struct SystemCalls {
   // On the machine class whose floating-point masks come from a
   // machine-wide setting: that setting's value, when it exists.
   bool (*readMachineFloatingPointMasks)(uint32_t& masks);
+  // Makes a write that the system would end the process for (to a pipe
+  // with no reader, to a file beyond the size limit that the parent set)
+  // fail with its error number instead, so that the run time reports it.
+  void (*keepFailedWritesFromEndingProcess)();
   // Directs the faults that the system traps to `handler`, or back to the
   // system's default action. The faults reach the handler even where the
-  // parent held them back, and a write that the system would end the
-  // process for (a pipe with no reader, a file beyond its size limit)
-  // fails with an error number instead.
+  // parent held them back.
   void (*installFaultHandler)(FaultHandler handler);
   void (*removeFaultHandler)();
   // Ends the process. It must not return; a test's replacement may leave
@@ -168,6 +170,9 @@ bool ModuleOfAddress(uintptr_t address, ModuleInfo& module);
 void ConvertToConsoleCharset(char* text, size_t length);
 bool UnhandledFailureHookAllowsReport(uintptr_t address);
 bool ReadMachineFloatingPointMasks(uint32_t& masks);
+// Keeps a failed write from ending the process, then directs the faults to
+// `handler`: two entries of the table, so that a test that replaces the
+// handler still has writes fail as they do in a program.
 void InstallFaultHandler(FaultHandler handler);
 void RemoveFaultHandler();
 [[noreturn]] void ExitProcess(int code);

@@ -218,10 +218,12 @@ void SystemInstallFaultHandler(FaultHandler handler) {
   sigemptyset(&faults);
   for (int signal : kFaultSignals) sigaddset(&faults, signal);
   sigprocmask(SIG_UNBLOCK, &faults, nullptr);
-  // A write to a pipe whose reader has gone, or to a file beyond the size
-  // limit that the parent has set (ulimit -f), must come back as an error
-  // that the run time reports (EPIPE, EFBIG), not end the process without
-  // a word.
+}
+
+// A write to a pipe whose reader has gone, or to a file beyond the size
+// limit that the parent has set (ulimit -f), must come back as an error that
+// the run time reports (EPIPE, EFBIG), not end the process without a word.
+void SystemKeepFailedWritesFromEndingProcess() {
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
 }
@@ -244,6 +246,7 @@ const SystemCalls kSystemCalls = {
     SystemConvertToConsoleCharset,
     SystemUnhandledFailureHookAllowsReport,
     SystemReadMachineFloatingPointMasks,
+    SystemKeepFailedWritesFromEndingProcess,
     SystemInstallFaultHandler,
     SystemRemoveFaultHandler,
     SystemExitProcess,

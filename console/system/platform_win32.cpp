@@ -77,6 +77,9 @@ void SystemExitProcess(int code) { ::ExitProcess(static_cast<UINT>(code)); }
 const MachineClassCalls kMachineClassCalls = {GetKeyboardType};
 MachineClassCalls machineCalls = kMachineClassCalls;
 
+// A failed write never ends a Windows process: it fails with its error.
+void SystemKeepFailedWritesFromEndingProcess() {}
+
 // Faults ---------------------------------------------------------------------
 //
 // The processor's faults reach the run time as structured exceptions, in
@@ -310,6 +313,7 @@ const SystemCalls kSystemCalls = {
     SystemConvertToConsoleCharset,
     SystemUnhandledFailureHookAllowsReport,
     SystemReadMachineFloatingPointMasks,
+    SystemKeepFailedWritesFromEndingProcess,
     SystemInstallFaultHandler,
     SystemRemoveFaultHandler,
     SystemExitProcess,
