@@ -3,6 +3,20 @@
 
 namespace console::platform {
 
+namespace {
+
+// The page-fault error code that the kernel saves: bit 1 is set for a write.
+constexpr greg_t kPageFaultWrite = 1 << 1;
+
+// Bits of the x87 unit's status word: the exceptions it has met, and the
+// stack fault, which comes with an invalid operation when the register
+// stack overflowed or underflowed.
+constexpr uint16_t kStatusDenormalOperand = 1 << 1;
+constexpr uint16_t kStatusUnderflow = 1 << 4;
+constexpr uint16_t kStatusStackFault = 1 << 6;
+
+}  // namespace
+
 uintptr_t InstructionAddress(const ucontext_t& context) {
   return static_cast<uintptr_t>(context.uc_mcontext.gregs[REG_RIP]);
 }
@@ -11,9 +25,8 @@ uintptr_t StackPointer(const ucontext_t& context) {
   return static_cast<uintptr_t>(context.uc_mcontext.gregs[REG_RSP]);
 }
 
-// Bit 1 of the page-fault error code is set for a write.
 bool WasWrite(const ucontext_t& context, const siginfo_t&) {
-  return (context.uc_mcontext.gregs[REG_ERR] & 2) != 0;
+  return (context.uc_mcontext.gregs[REG_ERR] & kPageFaultWrite) != 0;
 }
 
 // In user mode these raise a general-protection fault, which reaches a
@@ -55,11 +68,13 @@ FaultKind FloatingPointFaultKind(int code, const ucontext_t& context) {
     case FPE_FLTRES: return FaultKind::FloatInexactResult;
     case FPE_FLTSUB: return FaultKind::ArrayBoundsExceeded;
     case FPE_FLTINV:
-      // The stack-fault bit tells a register stack overflow or underflow.
-      return (status & 0x40) ? FaultKind::FloatStackCheck : FaultKind::FloatInvalidOperation;
+      return (status & kStatusStackFault) != 0 ? FaultKind::FloatStackCheck : FaultKind::FloatInvalidOperation;
     case FPE_FLTUND:
-      // The system reports a denormal operand as an underflow.
-      return (status & 0x12) == 0x02 ? FaultKind::FloatDenormalOperand : FaultKind::FloatUnderflow;
+      // The system reports a denormal operand as an underflow: it is one
+      // when the unit has met a denormal operand and no underflow.
+      return (status & (kStatusDenormalOperand | kStatusUnderflow)) == kStatusDenormalOperand
+                 ? FaultKind::FloatDenormalOperand
+                 : FaultKind::FloatUnderflow;
   }
   return FaultKind::Other;
 }
