@@ -294,6 +294,39 @@ def non_blocking_input_slow_writer(bin_dir, program):
                       (out, err, process.returncode, expected))
 
 
+def non_blocking_input_answering_writer(bin_dir, program):
+    """Input from a non-blocking pipe whose writer answers each prompt once it
+    is on the screen and keeps its end open until the program has ended: the
+    program must wait for input to read, since the writer's end goes only
+    after the program's."""
+    master, slave = pty.openpty()
+    tty.setraw(slave)
+    read_end, write_end = os.pipe()
+    set_non_blocking(read_end)
+    process = subprocess.Popen([os.path.join(bin_dir, program)], stdin=read_end, stdout=slave,
+                               stderr=subprocess.PIPE)
+    os.close(slave)
+    os.close(read_end)
+    try:
+        for shown, typed in CONSOLE_STEPS[program]:
+            if shown:
+                # Bounded: a program that waits for anything else never shows it.
+                read_until(master, shown)
+            # The pipe is empty: the program has met "try again" and waits.
+            assert_waiting(master, process)
+            os.write(write_end, typed)
+        code = process.wait(timeout=TIMEOUT)
+        err = process.stderr.read()
+        if code != 0 or err:
+            raise Failure("exit %d, standard error %r" % (code, err))
+    finally:
+        os.close(write_end)
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        os.close(master)
+
+
 def non_blocking_console(bin_dir, program):
     """A console left non-blocking (as some run times leave their terminal):
     every prompt is on the screen, then the program waits for the answer."""
@@ -332,6 +365,7 @@ for name, program, typed, limit, raised_in in FILE_SIZE_LIMITS:
 TESTS["non_blocking_output_slow_reader"] = (non_blocking_output_slow_reader, "rootcalc")
 TESTS["non_blocking_input_slow_writer"] = (non_blocking_input_slow_writer, "gcdcalc")
 for program in CONSOLE_STEPS:
+    TESTS["non_blocking_input_answering_writer_" + program] = (non_blocking_input_answering_writer, program)
     TESTS["non_blocking_console_" + program] = (non_blocking_console, program)
 
 
