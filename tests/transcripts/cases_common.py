@@ -67,6 +67,15 @@ def option_cases(program):
         Case("version", "--version names the program, the package and the version, then the licence",
              b"1\n", lines("%s (numconsole) %s" % (program, project_version()),
                            "Copyright (c) 2026 The numconsole authors. Licence MIT."), arguments=["--version"]),
+    ] + [
+        # Text that cannot be written is no answer: the exit code says so.
+        # Wine passes the full device's error on as the system's disk-full
+        # error.
+        Case(option[2:] + "_to_full_device", option + " into a full device: its error on standard error, exit code 1",
+             b"1\n", None, exit=1, arguments=[option], stdout_to="full", stderr=name + b": I/O error 28.\r\n",
+             windows=dict(stderr=name + b": I/O error 112.\r\n"))
+        for option in ("--help", "--version")
+    ] + [
         Case("unknown_argument", "any other argument is refused on standard error, nothing on standard output",
              b"1\n", b"", exit=2, arguments=["-x"],
              stderr=name + b": neznamy argument '-x'; napoveda: " + name + b" --help\r\n"),
