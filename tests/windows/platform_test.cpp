@@ -168,7 +168,6 @@ void MachineClass() {
       {"the class without the setting", 7, 0x0D01, Setting::None, 0, 0x1332},
       {"a setting that is no 32-bit value", 7, 0x0D01, Setting::Text, 0x3F, 0x1332},
   };
-  platform::MachineClassCalls saved = platform::MachineCalls();
   platform::MachineCalls().keyboardType = FakeKeyboardType;
   for (const auto& row : cases) {
     HKEY key;
@@ -190,8 +189,23 @@ void MachineClass() {
     const uint16_t word = StartUpControlWord();
     Expect(word == row.controlWord, std::string("control word with ") + row.name, Hex(word));
   }
+  // The system's own keyboard, of no such class, comes back with the rest
+  // of the system's calls: with a setting that the class would take, the
+  // masks stay the start-up ones.
+  HKEY key;
+  const DWORD allMasked = 0x3F;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, platform::kMachineSettingsKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+    RegSetValueExA(key, platform::kFloatingPointMasksValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&allMasked),
+                   sizeof allMasked);
+    RegCloseKey(key);
+  }
+  fakeType = 7;
+  fakeSubtype = 0x0D01;
+  Expect(StartUpControlWord() == 0x133F, "the setting in force under the fake keyboard");
+  platform::RestoreSystemCalls();
+  const uint16_t word = StartUpControlWord();
+  Expect(word == 0x1332, "the system's own keyboard after RestoreSystemCalls", Hex(word));
   RegDeleteKeyA(HKEY_LOCAL_MACHINE, platform::kMachineSettingsKey);
-  platform::MachineCalls() = saved;
 }
 
 }  // namespace
