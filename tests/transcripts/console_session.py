@@ -113,18 +113,29 @@ PIPE_SESSIONS = {
 }
 
 
+def answer_prompts(master, process, steps, answer, timeout=10):
+    """Each step's text on the console `master`, the program waiting, then its
+    answer given with `answer`; at the end exit code 0 and nothing on
+    standard error."""
+    for shown, typed in steps:
+        if shown:
+            read_until(master, shown)
+        try:
+            assert_waiting(master, process)
+        except OSError:  # the console has closed: the program has ended
+            raise Failure("the program ended at a prompt: exit %d, standard error %r" %
+                          (process.wait(timeout=timeout), process.stderr.read()))
+        answer(typed)
+    code = process.wait(timeout=timeout)
+    err = process.stderr.read()
+    if code != 0 or err:
+        raise Failure("exit %d, standard error %r" % (code, err))
+
+
 def prompts_on_console(bin_dir, name):
     master, process = start_on_console(os.path.join(bin_dir, name))
     try:
-        for shown, typed in CONSOLE_STEPS[name]:
-            if shown:
-                read_until(master, shown)
-            assert_waiting(master, process)
-            os.write(master, typed)
-        code = process.wait(timeout=10)
-        err = process.stderr.read()
-        if code != 0 or err:
-            raise Failure("exit %d, standard error %r" % (code, err))
+        answer_prompts(master, process, CONSOLE_STEPS[name], lambda typed: os.write(master, typed))
     finally:
         if process.poll() is None:
             process.kill()

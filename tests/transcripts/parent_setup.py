@@ -32,7 +32,7 @@ sys.path.insert(0, HERE)
 
 import cases_gcdcalc  # noqa: E402
 from cases_common import lines  # noqa: E402
-from console_session import CONSOLE_STEPS, QUIET, Failure, Skip, assert_waiting, read_until, run_listed  # noqa: E402
+from console_session import CONSOLE_STEPS, QUIET, Failure, Skip, answer_prompts, run_listed  # noqa: E402
 from transcript import code_location  # noqa: E402
 
 TIMEOUT = 30
@@ -308,17 +308,9 @@ def non_blocking_input_answering_writer(bin_dir, program):
     os.close(slave)
     os.close(read_end)
     try:
-        for shown, typed in CONSOLE_STEPS[program]:
-            if shown:
-                # Bounded: a program that waits for anything else never shows it.
-                read_until(master, shown)
-            # The pipe is empty: the program has met "try again" and waits.
-            assert_waiting(master, process)
-            os.write(write_end, typed)
-        code = process.wait(timeout=TIMEOUT)
-        err = process.stderr.read()
-        if code != 0 or err:
-            raise Failure("exit %d, standard error %r" % (code, err))
+        # Each answer only once its prompt shows, which a program that waits
+        # for anything else never gets to: the wait for the prompt is bounded.
+        answer_prompts(master, process, CONSOLE_STEPS[program], lambda typed: os.write(write_end, typed), TIMEOUT)
     finally:
         os.close(write_end)
         if process.poll() is None:
@@ -337,19 +329,7 @@ def non_blocking_console(bin_dir, program):
                                stderr=subprocess.PIPE)
     os.close(slave)
     try:
-        for shown, typed in CONSOLE_STEPS[program]:
-            if shown:
-                read_until(master, shown)
-            try:
-                assert_waiting(master, process)
-            except OSError:  # the console has closed: the program has ended
-                raise Failure("the program ended at a prompt: exit %d, standard error %r" %
-                              (process.wait(timeout=TIMEOUT), process.stderr.read()))
-            os.write(master, typed)
-        code = process.wait(timeout=TIMEOUT)
-        err = process.stderr.read()
-        if code != 0 or err:
-            raise Failure("exit %d, standard error %r" % (code, err))
+        answer_prompts(master, process, CONSOLE_STEPS[program], lambda typed: os.write(master, typed), TIMEOUT)
     finally:
         if process.poll() is None:
             process.kill()
