@@ -1,6 +1,7 @@
-// A text put together from pieces in a fixed space that the caller owns,
-// for the messages of failures and the lines of the report: no memory is
-// asked for, so a failure can be made and reported when there is none.
+// A text put together from pieces, texts and numbers, in a fixed space that
+// the caller owns. The messages of failures and the lines of the report are
+// composed so, each in its own layer above this one: no memory is asked
+// for, so a failure can be made and reported when there is none.
 #pragma once
 
 #include <cstddef>
