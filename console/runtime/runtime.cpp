@@ -59,7 +59,7 @@ void StartUp() {
   state.phase = Phase::ShutDown;
   SetArithmeticFaultHandler(nullptr);
   DestroyMemoryFailures();
-  CloseOutput();
+  CloseStreams();
   platform::RemoveFaultHandler();
   platform::ExitProcess(exitCode);
 }

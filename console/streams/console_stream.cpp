@@ -292,7 +292,7 @@ void PushOutput() {
   if (const int error = WriteOut(outputStream)) RecordIOError(error);
 }
 
-void CloseOutput() {
+void CloseStreams() {
   if (outputStream.mode == ConsoleStream::Mode::Output) (void)WriteOut(outputStream);
   outputStream.mode = ConsoleStream::Mode::Closed;
   inputStream.mode = ConsoleStream::Mode::Closed;

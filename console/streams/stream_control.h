@@ -19,7 +19,7 @@ void PushOutput();
 
 // Shut-down: writes the pending bytes of Output, ignoring any failure, and
 // closes both streams. The standard handles stay open.
-void CloseOutput();
+void CloseStreams();
 
 // Whether Output is open with bytes pending.
 bool OutputPending();
