@@ -147,12 +147,19 @@ EExternal& MapFault(const platform::FaultRecord& record, FailureStorage& storage
   return MakeExternalException(storage, record);
 }
 
+void RaiseFailure(Exception& failure, uintptr_t address) {
+  failure.SetAddress(address);
+  failure.Throw();
+  // Throw() never returns, though a virtual call does not say so.
+  __builtin_unreachable();
+}
+
 void ThrowArithmeticFault(ArithmeticFault fault, uintptr_t address) {
   platform::FaultRecord record{};
   record.kind = KindOf(fault);
   record.address = address;
   FailureStorage storage;
-  MapFault(record, storage).Throw();
+  RaiseFailure(MapFault(record, storage), address);
 }
 
 }  // namespace console

@@ -4,11 +4,12 @@
 // was raised. Faults that the processor or the system reports belong under
 // EExternal and carry the system's fault record; the two memory failures
 // belong under EHeapException; a failed console statement is EInOutError.
-// Messages live in a fixed buffer inside the object, so making, copying or
-// throwing a failure never needs memory of its own.
+// Messages live in a fixed buffer inside the object, so making or copying a
+// failure asks for no memory. Throwing one takes the C++ run time's
+// exception memory, which keeps a reserve for when the heap has none.
 //
-// A failure travels by being thrown, as its own class: Throw() throws a
-// copy of the object it is called on, never a slice of it.
+// A failure that code finds by itself travels one way: RaiseFailure throws
+// it, as its own class, with the place that found it as its address.
 #pragma once
 
 #include <cstddef>
@@ -129,7 +130,15 @@ class EInOutError : public Exception {
 // trap's handler may call it.
 EExternal& MapFault(const platform::FaultRecord& record, FailureStorage& storage);
 
-// Throws the failure of an arithmetic fault that code found by itself: the
+// The one way of a failure that code finds by itself (CheckIO's
+// EInOutError, the memory manager's failures, and through
+// ThrowArithmeticFault the faults of arithmetic that code tests for):
+// gives `failure` the address `address`, the return address into the code
+// that called the function which found it (caller_address.h), and throws a
+// copy of it, of its own class.
+[[noreturn]] void RaiseFailure(Exception& failure, uintptr_t address);
+
+// Raises the failure of an arithmetic fault that code found by itself: the
 // failure that MapFault makes for the trap of the same meaning, with
 // `address` as its address. It never returns. The run time hands it to the
 // processor's arithmetic as its fault handler.

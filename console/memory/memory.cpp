@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "caller_address.h"
 #include "failures.h"
 
 namespace console {
@@ -29,21 +30,17 @@ EInvalidPointer* invalidPointer = nullptr;
 [[noreturn]] void RaiseOutOfMemory(uintptr_t address) {
   if (outOfMemory == nullptr) {
     EOutOfMemory failure("Out of memory");
-    failure.SetAddress(address);
-    throw failure;
+    RaiseFailure(failure, address);
   }
-  outOfMemory->SetAddress(address);
-  throw *outOfMemory;
+  RaiseFailure(*outOfMemory, address);
 }
 
 [[noreturn]] void RaiseInvalidPointer(uintptr_t address) {
   if (invalidPointer == nullptr) {
     EInvalidPointer failure("Invalid pointer operation");
-    failure.SetAddress(address);
-    throw failure;
+    RaiseFailure(failure, address);
   }
-  invalidPointer->SetAddress(address);
-  throw *invalidPointer;
+  RaiseFailure(*invalidPointer, address);
 }
 
 BlockHeader* HeaderOf(void* block, uintptr_t caller) {
@@ -54,8 +51,10 @@ BlockHeader* HeaderOf(void* block, uintptr_t caller) {
 
 }  // namespace
 
-__attribute__((noinline)) void* GetMemory(size_t size) {
-  uintptr_t caller = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
+// Not inline, none of the three: a failure's address is the return address
+// into the code that asked.
+[[gnu::noinline]] void* GetMemory(size_t size) {
+  const uintptr_t caller = CONSOLE_CALLER_ADDRESS();
   if (size > SIZE_MAX / 2) RaiseOutOfMemory(caller);
   auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
   if (header == nullptr) RaiseOutOfMemory(caller);
@@ -64,8 +63,8 @@ __attribute__((noinline)) void* GetMemory(size_t size) {
   return header + 1;
 }
 
-__attribute__((noinline)) void* ResizeMemory(void* block, size_t size) {
-  uintptr_t caller = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
+[[gnu::noinline]] void* ResizeMemory(void* block, size_t size) {
+  const uintptr_t caller = CONSOLE_CALLER_ADDRESS();
   if (block == nullptr) return GetMemory(size);
   BlockHeader* header = HeaderOf(block, caller);
   if (size > SIZE_MAX / 2) RaiseOutOfMemory(caller);
@@ -75,9 +74,9 @@ __attribute__((noinline)) void* ResizeMemory(void* block, size_t size) {
   return resized + 1;
 }
 
-__attribute__((noinline)) void FreeMemory(void* block) {
+[[gnu::noinline]] void FreeMemory(void* block) {
   if (block == nullptr) return;
-  BlockHeader* header = HeaderOf(block, reinterpret_cast<uintptr_t>(__builtin_return_address(0)));
+  BlockHeader* header = HeaderOf(block, CONSOLE_CALLER_ADDRESS());
   header->mark = kFreeMark;
   std::free(header);
 }

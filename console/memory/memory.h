@@ -2,9 +2,11 @@
 //
 // A request it cannot satisfy raises EOutOfMemory, and the release of a
 // block it does not hold raises EInvalidPointer, each at the caller's
-// address. Both failures are made once, at start-up, so that making the
-// failure of an exhausted memory asks for no memory; throwing it takes the
-// C++ run time's exception memory, which keeps a reserve for that case.
+// address. Both failures are made once, at start-up, and the same one is
+// raised every time. Making a failure asks for no memory (failures.h);
+// throwing it takes the C++ run time's exception memory, which keeps a
+// reserve for when the heap has none, so an exhausted memory is reported
+// too.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "caller_address.h"
 #include "failures.h"
 #include "number_text.h"
 #include "platform.h"
@@ -183,13 +184,12 @@ void RecordIOError(int32_t code) { pendingIOError = code; }
 
 // Not inline: the failure's address is the return address into the
 // statement that called it.
-__attribute__((noinline)) void CheckIO() {
+[[gnu::noinline]] void CheckIO() {
   if (pendingIOError == 0) return;
   const int32_t code = pendingIOError;
   pendingIOError = 0;
   EInOutError failure(code);
-  failure.SetAddress(reinterpret_cast<uintptr_t>(__builtin_return_address(0)));
-  throw failure;
+  RaiseFailure(failure, CONSOLE_CALLER_ADDRESS());
 }
 
 void WriteText(ConsoleStream& stream, std::string_view text) { Put(stream, text.data(), text.size()); }

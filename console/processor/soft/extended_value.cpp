@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "arithmetic_fault.h"
+#include "caller_address.h"
 #include "fast_paths.h"
 #include "soft_float.h"
 
@@ -13,10 +14,6 @@ namespace {
 // The control word in force. The unit starts with every exception masked
 // (0x037F), and so does this arithmetic.
 uint16_t controlWord = 0x037F;
-
-// The caller's address: the operations below are never inlined, so this is
-// the return address into the code that used the operator.
-#define CONSOLE_CALLER reinterpret_cast<uintptr_t>(__builtin_return_address(0))
 
 ArithmeticFault FaultOf(uint8_t exception) {
   switch (exception) {
@@ -64,75 +61,83 @@ inline Extended Checked(const soft::Outcome& outcome, uintptr_t address) {
 
 // An operation with a fast path (fast_paths.h) tries it first, which
 // declines whatever could raise an exception that the control word leaves
-// unmasked, and otherwise runs the plain operation.
+// unmasked, and otherwise runs the plain operation. None is inlined: the
+// address of a fault is the return address into the code that used the
+// operator.
 
-__attribute__((noinline)) Extended SoftFromDouble(double d) {
+[[gnu::noinline]] Extended SoftFromDouble(double d) {
   uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
-  return Checked(soft::FromDouble(bits, controlWord), CONSOLE_CALLER);
+  return Checked(soft::FromDouble(bits, controlWord), CONSOLE_CALLER_ADDRESS());
 }
 
-__attribute__((noinline)) Extended SoftFromInt32(int32_t n) { return Extended::FromBits(soft::FromInt32(n)); }
+[[gnu::noinline]] Extended SoftFromInt32(int32_t n) { return Extended::FromBits(soft::FromInt32(n)); }
 
-__attribute__((noinline)) Extended SoftAdd(Extended a, Extended b) {
-  return Checked(soft::Add(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER);
+[[gnu::noinline]] Extended SoftAdd(Extended a, Extended b) {
+  return Checked(soft::Add(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
 }
 
-__attribute__((noinline)) Extended SoftSubtract(Extended a, Extended b) {
-  return Checked(soft::Subtract(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER);
+[[gnu::noinline]] Extended SoftSubtract(Extended a, Extended b) {
+  return Checked(soft::Subtract(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
 }
 
-__attribute__((noinline)) Extended SoftMultiply(Extended a, Extended b) {
-  return Checked(soft::Multiply(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER);
+[[gnu::noinline]] Extended SoftMultiply(Extended a, Extended b) {
+  return Checked(soft::Multiply(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
 }
 
-__attribute__((noinline)) Extended SoftDivide(Extended a, Extended b) {
+[[gnu::noinline]] Extended SoftDivide(Extended a, Extended b) {
   ExtendedBits result;
   if (soft::DivideByPowerOfTwo(a.Bits(), b.Bits(), result)) return Extended::FromBits(result);
-  return Checked(soft::Divide(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER);
+  return Checked(soft::Divide(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
 }
 
-__attribute__((noinline)) bool SoftEqual(Extended a, Extended b) {
+[[gnu::noinline]] bool SoftEqual(Extended a, Extended b) {
   soft::Order order;
-  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) order = PlainCompare(a, b, false, CONSOLE_CALLER);
+  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) {
+    order = PlainCompare(a, b, false, CONSOLE_CALLER_ADDRESS());
+  }
   return order == soft::Order::Equal;
 }
 
-__attribute__((noinline)) bool SoftLess(Extended a, Extended b) {
+[[gnu::noinline]] bool SoftLess(Extended a, Extended b) {
   soft::Order order;
-  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) order = PlainCompare(a, b, true, CONSOLE_CALLER);
+  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) {
+    order = PlainCompare(a, b, true, CONSOLE_CALLER_ADDRESS());
+  }
   return order == soft::Order::Less;
 }
 
-__attribute__((noinline)) bool SoftLessOrEqual(Extended a, Extended b) {
+[[gnu::noinline]] bool SoftLessOrEqual(Extended a, Extended b) {
   soft::Order order;
-  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) order = PlainCompare(a, b, true, CONSOLE_CALLER);
+  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) {
+    order = PlainCompare(a, b, true, CONSOLE_CALLER_ADDRESS());
+  }
   return order == soft::Order::Less || order == soft::Order::Equal;
 }
 
-__attribute__((noinline)) Extended SoftSquareRoot(Extended x) {
-  return Checked(soft::SquareRoot(x.Bits(), controlWord), CONSOLE_CALLER);
+[[gnu::noinline]] Extended SoftSquareRoot(Extended x) {
+  return Checked(soft::SquareRoot(x.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
 }
 
-__attribute__((noinline)) Extended SoftCosine(Extended x) {
+[[gnu::noinline]] Extended SoftCosine(Extended x) {
   const soft::CosineOutcome cosine = soft::Cosine(x.Bits(), controlWord);
   // Out of the unit's range the operand is left as it was, and the
   // result is 0.
   if (cosine.outOfRange) return Extended();
-  return Checked(cosine.outcome, CONSOLE_CALLER);
+  return Checked(cosine.outcome, CONSOLE_CALLER_ADDRESS());
 }
 
-__attribute__((noinline)) double SoftStoreReal(Extended x) {
+[[gnu::noinline]] double SoftStoreReal(Extended x) {
   uint64_t bits;
-  if (!soft::StoreNormalAsDouble(x.Bits(), controlWord, bits)) bits = PlainStore(x, CONSOLE_CALLER);
+  if (!soft::StoreNormalAsDouble(x.Bits(), controlWord, bits)) bits = PlainStore(x, CONSOLE_CALLER_ADDRESS());
   double value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
 }
 
-__attribute__((noinline)) int64_t SoftRoundToInteger(Extended x) {
+[[gnu::noinline]] int64_t SoftRoundToInteger(Extended x) {
   const soft::IntegerOutcome rounded = soft::ToInt64(x.Bits(), controlWord);
-  Check(rounded.exceptions, CONSOLE_CALLER);
+  Check(rounded.exceptions, CONSOLE_CALLER_ADDRESS());
   return rounded.value;
 }
 
