@@ -215,10 +215,11 @@ std::string CheckEnd(const System& run, std::initializer_list<const char*> failu
   FUZZ_CHECK(std::any_of(failures.begin(), failures.end(), [&](const char* c) { return failureClass == c; }),
              "unexpected failure \"%s\"", Printable(run.err).c_str());
   if (failureClass == "EInOutError") {
-    const int32_t breakageCode = run.breakage == Breakage::NoInput    ? 104
-                                 : run.breakage == Breakage::NoOutput ? 105
+    const int32_t breakageCode = run.breakage == Breakage::NoInput    ? console::kInputNotOpened
+                                 : run.breakage == Breakage::NoOutput ? console::kOutputNotOpened
                                                                       : run.error;
-    FUZZ_CHECK(message == IOErrorMessage(106) || (breakageCode != 0 && message == IOErrorMessage(breakageCode)),
+    FUZZ_CHECK(message == IOErrorMessage(console::kInvalidNumericInput) ||
+                   (breakageCode != 0 && message == IOErrorMessage(breakageCode)),
                "\"%s\"", Printable(run.err).c_str());
   } else {
     const char* expected = MessageOf(failureClass);

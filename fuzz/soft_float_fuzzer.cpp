@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(bytes, data, size < kInputSize ? size : kInputSize);
   Case c;
   c.op = static_cast<Operation>(bytes[0] % console_test::soft_check::kOperationCount);
-  c.controlWord = static_cast<uint16_t>(0x1340 | (bytes[1] & 0x3F) | ((bytes[1] >> 6) << 10));
+  c.controlWord = static_cast<uint16_t>(0x1340 | (bytes[1] & console::kAllExceptions) | ((bytes[1] >> 6) << 10));
   unsigned char a[10], b[10];
   std::memcpy(a, bytes + 2, 10);
   std::memcpy(b, bytes + 12, 10);

@@ -46,7 +46,7 @@ std::string_view InOutErrorMessage(int32_t code, MessageText& message) {
     case 5: return "File access denied";
     case 100: return "Read beyond end of file";
     case 101: return "Disk full";
-    case 106: return "Invalid numeric input";
+    case kInvalidNumericInput: return "Invalid numeric input";
   }
   return (message << "I/O error " << code).View();
 }

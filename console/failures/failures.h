@@ -24,6 +24,11 @@ namespace console {
 
 struct FailureStorage;
 
+// The number of the plain run-time error line for a failure without a
+// number of its own: Control-C, the classes that group others, and an
+// exception that is no failure of the run time.
+inline constexpr int kGeneralRuntimeError = 217;
+
 class Exception {
  public:
   explicit Exception(std::string_view message);
@@ -31,7 +36,7 @@ class Exception {
 
   virtual const char* ClassName() const { return "Exception"; }
   // The number that the plain run-time error line shows for this failure.
-  virtual int RuntimeErrorNumber() const { return 217; }
+  virtual int RuntimeErrorNumber() const { return kGeneralRuntimeError; }
   // Throws a copy of this failure, of its own class.
   [[noreturn]] virtual void Throw() const { throw *this; }
   // Copies this failure, of its own class, into `storage`.
@@ -84,11 +89,11 @@ struct FailureStorage {
     }                                                                            \
   }
 
-CONSOLE_FAILURE_CLASS(EIntError, EExternal, 217);
+CONSOLE_FAILURE_CLASS(EIntError, EExternal, kGeneralRuntimeError);
 CONSOLE_FAILURE_CLASS(EDivByZero, EIntError, 200);
 CONSOLE_FAILURE_CLASS(ERangeError, EIntError, 201);
 CONSOLE_FAILURE_CLASS(EIntOverflow, EIntError, 215);
-CONSOLE_FAILURE_CLASS(EMathError, EExternal, 217);
+CONSOLE_FAILURE_CLASS(EMathError, EExternal, kGeneralRuntimeError);
 CONSOLE_FAILURE_CLASS(EInvalidOp, EMathError, 207);
 CONSOLE_FAILURE_CLASS(EZeroDivide, EMathError, 200);
 CONSOLE_FAILURE_CLASS(EOverflow, EMathError, 205);
@@ -96,18 +101,26 @@ CONSOLE_FAILURE_CLASS(EUnderflow, EMathError, 206);
 CONSOLE_FAILURE_CLASS(EAccessViolation, EExternal, 216);
 CONSOLE_FAILURE_CLASS(EPrivilege, EExternal, 218);
 CONSOLE_FAILURE_CLASS(EStackOverflow, EExternal, 202);
-CONSOLE_FAILURE_CLASS(EControlC, EExternal, 217);
+CONSOLE_FAILURE_CLASS(EControlC, EExternal, kGeneralRuntimeError);
 CONSOLE_FAILURE_CLASS(EExternalException, EExternal, 255);
-CONSOLE_FAILURE_CLASS(EHeapException, Exception, 217);
+CONSOLE_FAILURE_CLASS(EHeapException, Exception, kGeneralRuntimeError);
 CONSOLE_FAILURE_CLASS(EOutOfMemory, EHeapException, 203);
 CONSOLE_FAILURE_CLASS(EInvalidPointer, EHeapException, 204);
 
 #undef CONSOLE_FAILURE_CLASS
 
+// The I/O error codes that the console streams record themselves: Input
+// cannot be opened; Output cannot be opened, or the type of its handle
+// cannot be told; a number token that the conversion refuses. Every other
+// code is the system's error number of a failed read or write.
+inline constexpr int32_t kInputNotOpened = 104;
+inline constexpr int32_t kOutputNotOpened = 105;
+inline constexpr int32_t kInvalidNumericInput = 106;
+
 // A failed console statement, with the I/O error code that the failing
-// operation recorded. The message follows from the code: 106 gives
-// "Invalid numeric input", a code without a message of its own gives
-// "I/O error 232".
+// operation recorded. The message follows from the code:
+// kInvalidNumericInput gives "Invalid numeric input", a code without a
+// message of its own gives "I/O error 232".
 class EInOutError : public Exception {
  public:
   explicit EInOutError(int32_t code);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "failures.h"
 #include "number_text.h"
 #include "platform.h"
 
@@ -24,7 +25,7 @@ class Lines {
   // Writes the text; returns the system's error number, or 0.
   int WriteTo(platform::StandardHandleKind kind) const {
     const platform::Handle handle = platform::StandardHandle(kind);
-    if (handle == platform::kNoHandle) return kind == platform::StandardHandleKind::Output ? 105 : 0;
+    if (handle == platform::kNoHandle) return kind == platform::StandardHandleKind::Output ? kOutputNotOpened : 0;
     return platform::Write(handle, text_, static_cast<int>(length_));
   }
 

@@ -70,7 +70,7 @@ uint16_t StartUpControlWord() {
   uint32_t masks;
   if (!platform::ReadMachineFloatingPointMasks(masks)) return kStartUpControlWord;
   // The low six bits are the exception masks; the rest stays.
-  return static_cast<uint16_t>((kStartUpControlWord & ~0x3Fu) | (masks & 0x3Fu));
+  return static_cast<uint16_t>((kStartUpControlWord & ~kAllExceptions) | (masks & kAllExceptions));
 }
 
 void ResetFloatingPoint() { ResetUnit(state.controlWord); }
@@ -93,7 +93,7 @@ void RunProgram(void (*dialogue)()) {
   }
   // Out of the catch: the exception is gone before the program ends.
   if (failure != nullptr) HandleUnhandledFailure(*failure);
-  if (foreign) EndWithRuntimeError(217, 0);
+  if (foreign) EndWithRuntimeError(kGeneralRuntimeError, 0);
   End(0);
 }
 

@@ -45,8 +45,8 @@ constexpr size_t kRealTokenLimit = 64;
 constexpr size_t kLinePieceSize = 255;
 
 // Opens a closed stream on its standard handle. A stream that cannot be
-// opened records 104 (Input) or 105 (Output) and stays closed, so that the
-// next operation tries again.
+// opened records kInputNotOpened or kOutputNotOpened and stays closed, so
+// that the next operation tries again.
 bool Open(ConsoleStream& stream) {
   if (stream.mode != ConsoleStream::Mode::Closed) return true;
   const bool isInput = stream.kind == platform::StandardHandleKind::Input;
@@ -69,7 +69,7 @@ bool Open(ConsoleStream& stream) {
     }
   }
   if (handle == platform::kNoHandle) {
-    RecordIOError(isInput ? 104 : 105);
+    RecordIOError(isInput ? kInputNotOpened : kOutputNotOpened);
     return false;
   }
   stream.handle = handle;
@@ -220,7 +220,7 @@ Extended ReadReal(ConsoleStream& stream) {
   Extended value;
   if (length == 0) return value;
   if (!ParseReal({token, length}, value)) {
-    RecordIOError(106);
+    RecordIOError(kInvalidNumericInput);
     return Extended();
   }
   return value;
@@ -232,7 +232,7 @@ int32_t ReadInteger(ConsoleStream& stream) {
   if (length == 0) return 0;
   int32_t value;
   if (!ParseInteger({token, length}, value)) {
-    RecordIOError(106);
+    RecordIOError(kInvalidNumericInput);
     return 0;
   }
   return value;

@@ -23,7 +23,7 @@ extern ConsoleStream& Input;   // the process's standard input
 extern ConsoleStream& Output;  // the process's standard output
 
 // Writing. Each operation opens Output at its first use; a stream that
-// cannot be opened records 105 and writes nothing.
+// cannot be opened records kOutputNotOpened and writes nothing.
 void WriteText(ConsoleStream& stream, std::string_view text);
 void WriteChar(ConsoleStream& stream, char character);
 // IntegerText(value), with no blanks before or after it.
@@ -45,7 +45,7 @@ void FlushOutput(ConsoleStream& stream);
 // ends at the next such byte or after 32 bytes (integers) or 64 bytes
 // (reals), and whatever follows stays for the next read: "1" followed by
 // 70 zeros reads as about 1e63. A token that the conversion refuses
-// records 106.
+// records kInvalidNumericInput.
 Extended ReadReal(ConsoleStream& stream);
 int32_t ReadInteger(ConsoleStream& stream);
 // The rest of the current line without its line end, which stays for

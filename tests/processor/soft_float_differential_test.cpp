@@ -291,7 +291,7 @@ class Operands {
     for (int i = 0; i < 6; ++i) {
       if (!random_.OneIn(4)) masks |= static_cast<uint16_t>(1 << i);
     }
-    if (random_.OneIn(4)) masks = 0x3F;
+    if (random_.OneIn(4)) masks = console::kAllExceptions;
     const uint16_t rounding = random_.OneIn(4) ? static_cast<uint16_t>(random_.Below(4) << 10) : 0;
     const uint16_t infinity = random_.OneIn(2) ? 0x1000 : 0;
     return static_cast<uint16_t>(infinity | rounding | 0x0340 | masks);

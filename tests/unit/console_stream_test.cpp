@@ -57,7 +57,7 @@ TEST(ReadReal, CutsAt64Characters) {
   EXPECT_EQ(PendingIOError(), 0);
 }
 
-TEST(ReadReal, RefusedTokenRecords106) {
+TEST(ReadReal, RefusedTokenRecordsInvalidNumericInput) {
   const char* refused[] = {"1,5\n", "1.2.3", "\xff", "$10"};
   for (const char* input : refused) {
     SCOPED_TRACE(input);
@@ -65,7 +65,7 @@ TEST(ReadReal, RefusedTokenRecords106) {
     console.input = input;
     FakeConsoleScope scope(console);
     ReadReal(Input);
-    EXPECT_EQ(PendingIOError(), 106);
+    EXPECT_EQ(PendingIOError(), kInvalidNumericInput);
   }
 }
 
@@ -125,12 +125,12 @@ TEST(ReadBytes, ReadErrorIsNotRemembered) {
   EXPECT_EQ(ReadInteger(Input), 42);
 }
 
-TEST(ReadBytes, MissingInputRecords104EachTime) {
+TEST(ReadBytes, MissingInputRecordsInputNotOpenedEachTime) {
   FakeConsole console;
   console.inputMissing = true;
   FakeConsoleScope scope(console);
   EXPECT_EQ(ReadInteger(Input), 0);
-  EXPECT_EQ(PendingIOError(), 104);
+  EXPECT_EQ(PendingIOError(), kInputNotOpened);
   RecordIOError(0);
   console.inputMissing = false;
   console.input = "3";
@@ -209,7 +209,7 @@ TEST(Write, FailedWriteDropsItsBytes) {
   EXPECT_EQ(console.Written(), "kept\r\n");
 }
 
-TEST(Write, MissingOrUnknownOutputRecords105AndRetries) {
+TEST(Write, MissingOrUnknownOutputRecordsOutputNotOpenedAndRetries) {
   for (bool missing : {true, false}) {
     SCOPED_TRACE(missing ? "missing" : "unknown type");
     FakeConsole console;
@@ -219,7 +219,7 @@ TEST(Write, MissingOrUnknownOutputRecords105AndRetries) {
     FlushOutput(Output);  // a stream never opened: nothing to do, nothing recorded
     EXPECT_EQ(PendingIOError(), 0);
     WriteText(Output, "gone");
-    EXPECT_EQ(PendingIOError(), 105);
+    EXPECT_EQ(PendingIOError(), kOutputNotOpened);
     // A handle whose type cannot be told is closed; a missing one is not.
     EXPECT_EQ(console.closed.size(), missing ? 0u : 1u);
     RecordIOError(0);

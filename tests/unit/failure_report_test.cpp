@@ -36,7 +36,7 @@ TEST(FailureReport, Layout) {
 }
 
 TEST(FailureReport, AddressOutsideEveryModule) {
-  EInOutError failure(106);
+  EInOutError failure(kInvalidNumericInput);
   failure.SetAddress(0x5000);
   char text[kReportSize];
   size_t length = ComposeFailureReport(failure, text);

@@ -9,6 +9,7 @@
 #include "console.h"
 #include "extended.h"
 #include "fake_console.h"
+#include "failures.h"
 #include "platform.h"
 #include "stream_control.h"
 
@@ -26,7 +27,7 @@ void ThrowProgramEnded(int code) {
 
 void RefusesANumber() {
   WriteText(Output, "zadej M:");
-  RecordIOError(106);
+  RecordIOError(kInvalidNumericInput);
   CheckIO();
 }
 

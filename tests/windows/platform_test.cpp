@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console_stream.h"
+#include "failures.h"
 #include "platform.h"
 #include "platform_win32.h"
 #include "runtime.h"
@@ -75,7 +76,7 @@ void HandleTypes() {
 }
 
 // A standard output of no file: the stream closes the handle and records
-// 105; an absent one records 105 too and closes nothing.
+// kOutputNotOpened; an absent one records it too and closes nothing.
 void OutputOfNoFile() {
   HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
   HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -89,12 +90,12 @@ void OutputOfNoFile() {
     WriteText(Output, "lost");
     int32_t error = PendingIOError();
     RecordIOError(0);
-    Expect(error == 105, std::string(row.name) + " gives 105", "got " + std::to_string(error));
+    Expect(error == kOutputNotOpened, std::string(row.name) + " gives 105", "got " + std::to_string(error));
     // The stream stays closed: the next write tries to open it again.
     WriteText(Output, "lost again");
     error = PendingIOError();
     RecordIOError(0);
-    Expect(error == 105, std::string(row.name) + " gives 105 again", "got " + std::to_string(error));
+    Expect(error == kOutputNotOpened, std::string(row.name) + " gives 105 again", "got " + std::to_string(error));
   }
   DWORD flags;
   Expect(!GetHandleInformation(event, &flags), "the event is closed by the stream");
