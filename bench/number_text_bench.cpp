@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "floating_point_unit.h"
 #include "number_text.h"
 
 namespace {

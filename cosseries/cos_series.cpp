@@ -7,9 +7,9 @@
 using console::Extended;
 
 double CosSeries(double x) {
-  // The extended value nearest to 1e-7, not the double nearest to it:
-  // 0xD6BF94D5E57A42BC x 2^-87, the correctly rounded 1 / 10^7.
-  const Extended threshold = Extended::FromBits({0xD6BF94D5E57A42BCu, 0x3FE7});
+  // The extended value nearest to 1e-7, not the double nearest to it: the
+  // correctly rounded 1 / 10^7.
+  const Extended threshold = console::ExtendedFromBinary(0xD6BF94D5E57A42BCu, -87);
   // Single precision holds 2 exactly.
   const float two = 2;
   double sum = 1;

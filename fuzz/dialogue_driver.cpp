@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "console.h"
-#include "extended.h"
 #include "failures.h"
+#include "floating_point_unit.h"
 #include "fuzz_check.h"
 #include "platform.h"
 

@@ -10,6 +10,7 @@
 
 #include "arithmetic_faults.h"
 #include "extended.h"
+#include "floating_point_unit.h"
 
 namespace fuzz {
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "floating_point_unit.h"
 #include "memory.h"
 #include "runtime.h"
 

@@ -4,6 +4,7 @@
 
 #include "decimal_scale.h"
 #include "digit_string.h"
+#include "floating_point_unit.h"
 #include "number_text.h"
 
 namespace console {

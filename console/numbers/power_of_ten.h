@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "extended.h"
+#include "floating_point_unit.h"
 
 namespace console {
 

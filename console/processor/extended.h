@@ -1,14 +1,18 @@
 // The processor's arithmetic on extended values: the one seam through which
 // the run time and the programs compute with reals.
 //
-// An Extended is a value of the 80-bit extended format (extended_bits.h).
-// Every operation rounds its result to the 64-bit significand, to nearest
-// with ties to even, and checks it against the exception masks of the
-// control word in force. Under the run time's control word (0x1332) three
+// An Extended is a value of the 80-bit extended format. Every operation
+// rounds its result to the 64-bit significand, to nearest with ties to
+// even, and checks it against the exception masks of the control word in
+// force. Under the run time's control word (0x1332, runtime.h) three
 // exceptions stop a program: an invalid operation, a division of a finite
 // non-zero number by zero, and a finite result beyond the format (in a
 // store to a double: beyond the double's range). Denormal operands,
 // underflow and inexact results only give their default results.
+//
+// This is what the programs compute with (console.h). The bits of a value
+// and the unit's control word are the run time's and the tests' alone:
+// floating_point_unit.h.
 //
 // Two implementations stand behind this header, and the build picks one by
 // the folder it adds to the include path: x87/ drives the processor's own
@@ -25,9 +29,11 @@
 //   Extended(double d)         d widened; exact. A subnormal d is a denormal
 //                              operand.
 //   Extended(int32_t n)        n, exact.
-//   Extended::FromBits(bits)   the value of a 10-byte memory form, loaded
-//                              without arithmetic.
-//   x.Bits()                   the 10-byte memory form of x.
+//   Extended::FromBits(bits)   the value of the format's bits, loaded
+//                              without arithmetic, and
+//   x.Bits()                   the bits of x: for code that includes
+//                              floating_point_unit.h, where ExtendedBits
+//                              is defined.
 //   -x                         the sign bit flipped; never raises anything.
 //   x + y, x - y, x * y, x / y each one rounded operation: 1 / Extended(3)
 //                              is 0xAAAAAAAAAAAAAAAB x 2^-65.
@@ -40,15 +46,16 @@
 
 #include <cstdint>
 
-#include "extended_bits.h"
 #include "extended_value.h"
 
 namespace console {
 
-// The control word of the three programs: invalid operation, division by
-// zero and overflow unmasked; denormal operand, underflow and inexact
-// masked; 64-bit significand; rounding to nearest.
-inline constexpr uint16_t kStartUpControlWord = 0x1332;
+// significand x 2^exponent, exactly, for a significand whose top bit is set
+// and an exponent from -16445 to 16320 (a normal value): the way to write a
+// constant that no double holds. ExtendedFromBinary(0x8000000000000000,
+// -63) is 1; ExtendedFromBinary(0xCCCCCCCCCCCCCCCD, -67) is the extended
+// value nearest to 0.1, which is not the double nearest to it.
+Extended ExtendedFromBinary(uint64_t significand, int32_t exponent);
 
 // |x|: the sign bit cleared. Never raises anything, not even for a NaN.
 Extended Abs(Extended x);
@@ -74,13 +81,5 @@ double StoreReal(Extended x);
 // nearest, ties to even: 2.5 gives 2 and 3.5 gives 4), as a 64-bit
 // integer. For |x| < 2^63 it never faults.
 int64_t RoundToInteger(Extended x);
-
-// Empties the unit (its registers, its status and any fault still
-// pending) and loads `controlWord`.
-void ResetUnit(uint16_t controlWord);
-// Loads `controlWord` and nothing else.
-void LoadControlWord(uint16_t controlWord);
-// The control word in force.
-uint16_t ControlWordInForce();
 
 }  // namespace console

@@ -2,7 +2,9 @@
 // nothing else.
 //
 //   - Extended, the 80-bit extended reals they compute with, and StoreReal,
-//     SquareRoot, Cosine and Abs (extended.h);
+//     SquareRoot, Cosine, Abs and ExtendedFromBinary (extended.h), but
+//     neither the bits of a value nor the unit's control word, which are
+//     the run time's (floating_point_unit.h);
 //   - IntegerRemainder, the one integer operation that can fault
 //     (integer_arithmetic.h);
 //   - the console streams Input and Output with their statements, CheckIO

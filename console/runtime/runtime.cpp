@@ -2,9 +2,9 @@
 
 #include "arithmetic_fault.h"
 #include "console_stream.h"
-#include "extended.h"
 #include "failure_report.h"
 #include "failures.h"
+#include "floating_point_unit.h"
 #include "memory.h"
 #include "platform.h"
 #include "program_options.h"

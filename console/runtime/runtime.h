@@ -28,14 +28,19 @@ class Exception;
 // Starts the run time, runs the dialogue, and ends the process (console.h).
 [[noreturn]] void RunProgram(void (*dialogue)());
 
-// The control word of this run: 0x1332, or on the machine class that keeps
-// its own masks, 0x1332 with those.
+// The control word of the three programs, a choice of the run time:
+// invalid operation, division by zero and overflow unmasked; denormal
+// operand, underflow and inexact masked; 64-bit significand; rounding to
+// nearest.
+inline constexpr uint16_t kStartUpControlWord = 0x1332;
+
+// The control word of this run: kStartUpControlWord, or on the machine
+// class that keeps its own masks, kStartUpControlWord with those.
 uint16_t StartUpControlWord();
 
-// Empties the floating-point unit and loads the control word of this run:
-// 0x1332, or on the machine class that keeps its own masks, 0x1332 with
-// those. Start-up calls it, and the outermost failure handler calls it
-// again for every failure before anything else.
+// Empties the floating-point unit and loads the control word of this run,
+// StartUpControlWord(). Start-up calls it, and the outermost failure
+// handler calls it again for every failure before anything else.
 void ResetFloatingPoint();
 
 // The outermost failure handler: resets the floating-point unit, then

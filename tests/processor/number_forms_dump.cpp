@@ -19,6 +19,7 @@
 
 #include "arithmetic_faults.h"
 #include "extended.h"
+#include "floating_point_unit.h"
 #include "number_text.h"
 
 namespace {

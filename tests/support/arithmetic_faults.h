@@ -9,6 +9,7 @@
 
 #include "arithmetic_fault.h"
 #include "extended.h"
+#include "runtime.h"
 
 namespace console_test {
 

@@ -1,6 +1,7 @@
 // FaultOf on the software arithmetic: its faults are raised through the
 // arithmetic fault handler, which here throws them to FaultOf.
 #include "arithmetic_faults.h"
+#include "floating_point_unit.h"
 
 namespace console_test {
 namespace {

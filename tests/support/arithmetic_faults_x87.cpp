@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "arithmetic_faults.h"
+#include "floating_point_unit.h"
 
 namespace console_test {
 namespace {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "floating_point_unit.h"
+
 namespace console_test {
 
 using console::Extended;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "console.h"
-#include "extended.h"
 #include "fake_console.h"
 #include "failures.h"
+#include "floating_point_unit.h"
 #include "platform.h"
 #include "stream_control.h"
 

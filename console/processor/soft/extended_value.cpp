@@ -5,9 +5,15 @@
 #include "arithmetic_fault.h"
 #include "caller_address.h"
 #include "fast_paths.h"
+#include "floating_point_unit.h"
 #include "soft_float.h"
 
 namespace console {
+
+// The two fields are the format's.
+Extended Extended::FromBits(const ExtendedBits& bits) { return Extended(bits.significand, bits.signAndExponent); }
+
+ExtendedBits Extended::Bits() const { return {significand_, signAndExponent_}; }
 
 namespace {
 
@@ -141,6 +147,8 @@ inline Extended Checked(const soft::Outcome& outcome, uintptr_t address) {
   return rounded.value;
 }
 
+// The control word is the one state of this arithmetic: there is nothing
+// else to empty, no registers, no status, no pending fault.
 void ResetUnit(uint16_t word) { controlWord = word; }
 
 void LoadControlWord(uint16_t word) { controlWord = word; }

@@ -1,6 +1,6 @@
 // Extended values in software, for processors without the x87 unit.
 //
-// An Extended holds the ten bytes of its value as bits, and every
+// An Extended holds the two fields of the 80-bit format, and every
 // operation is the unit's, computed by soft_float.h in integer arithmetic
 // under the control word held here: the same bits, the same exceptions.
 // Where the unit would stop with a fault, the operation raises it through
@@ -15,13 +15,12 @@
 
 #include <cstdint>
 
-#include "extended_bits.h"
-
 #define CONSOLE_EXTENDED_INLINE __attribute__((always_inline)) inline
 
 namespace console {
 
 class Extended;
+struct ExtendedBits;  // floating_point_unit.h
 
 // The operations, each raising the fault that the control word leaves
 // unmasked at the address it returns to.
@@ -45,19 +44,20 @@ class Extended {
   CONSOLE_EXTENDED_INLINE Extended(double d) : Extended(SoftFromDouble(d)) {}
   CONSOLE_EXTENDED_INLINE Extended(int32_t n) : Extended(SoftFromInt32(n)) {}
 
-  CONSOLE_EXTENDED_INLINE static Extended FromBits(const ExtendedBits& bits) {
-    Extended value;
-    value.bits_ = bits;
-    return value;
-  }
-  CONSOLE_EXTENDED_INLINE ExtendedBits Bits() const { return bits_; }
+  // The value of the format's bits, loaded without arithmetic, and the bits
+  // of the value. Out of line, in extended_value.cpp, so that only code
+  // that includes floating_point_unit.h, where ExtendedBits is defined, can
+  // use them: the programs never see a value's bits. The package and bench
+  // builds optimise across units, which inlines them where they are used.
+  static Extended FromBits(const ExtendedBits& bits);
+  ExtendedBits Bits() const;
 
   // The sign bit flipped or cleared: nothing is computed, nothing raised.
   CONSOLE_EXTENDED_INLINE Extended operator-() const {
-    return FromBits({bits_.significand, static_cast<uint16_t>(bits_.signAndExponent ^ 0x8000)});
+    return Extended(significand_, static_cast<uint16_t>(signAndExponent_ ^ 0x8000));
   }
   CONSOLE_EXTENDED_INLINE friend Extended Abs(Extended x) {
-    return FromBits({x.bits_.significand, static_cast<uint16_t>(x.bits_.signAndExponent & 0x7FFF)});
+    return Extended(x.significand_, static_cast<uint16_t>(x.signAndExponent_ & 0x7FFF));
   }
 
   CONSOLE_EXTENDED_INLINE friend Extended operator+(Extended a, Extended b) { return SoftAdd(a, b); }
@@ -79,14 +79,13 @@ class Extended {
   CONSOLE_EXTENDED_INLINE friend int64_t RoundToInteger(Extended x) { return SoftRoundToInteger(x); }
 
  private:
-  ExtendedBits bits_;
-};
+  CONSOLE_EXTENDED_INLINE Extended(uint64_t significand, uint16_t signAndExponent)
+      : significand_(significand), signAndExponent_(signAndExponent) {}
 
-// The control word, the one state of this arithmetic (extended.h). There is
-// nothing else to empty: no registers, no status, no pending fault.
-void ResetUnit(uint16_t controlWord);
-void LoadControlWord(uint16_t controlWord);
-uint16_t ControlWordInForce();
+  // The fields of the 80-bit format (extended_bits.h).
+  uint64_t significand_ = 0;
+  uint16_t signAndExponent_ = 0;
+};
 
 }  // namespace console
 

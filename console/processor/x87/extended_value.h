@@ -12,10 +12,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
-
-#include "extended_bits.h"
 
 // Refuse to build where long double is not the unit's format, rather than
 // compute with another one: build with the software arithmetic there.
@@ -27,24 +24,21 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
 
 namespace console {
 
+struct ExtendedBits;  // floating_point_unit.h
+
 class Extended {
  public:
   CONSOLE_EXTENDED_INLINE Extended() : value_(0) {}
   CONSOLE_EXTENDED_INLINE Extended(double d) : value_(d) {}
   CONSOLE_EXTENDED_INLINE Extended(int32_t n) : value_(n) {}
 
-  CONSOLE_EXTENDED_INLINE static Extended FromBits(const ExtendedBits& bits) {
-    unsigned char bytes[10];
-    StoreBytes(bits, bytes);
-    long double value = 0;
-    std::memcpy(&value, bytes, sizeof bytes);
-    return Extended(value);
-  }
-  CONSOLE_EXTENDED_INLINE ExtendedBits Bits() const {
-    unsigned char bytes[10];
-    std::memcpy(bytes, &value_, sizeof bytes);
-    return LoadBytes(bytes);
-  }
+  // The value of the format's bits, loaded without arithmetic, and the bits
+  // of the value. Out of line, in extended_value.cpp, so that only code
+  // that includes floating_point_unit.h, where ExtendedBits is defined, can
+  // use them: the programs never see a value's bits. The package and bench
+  // builds optimise across units, which inlines them where they are used.
+  static Extended FromBits(const ExtendedBits& bits);
+  ExtendedBits Bits() const;
 
   CONSOLE_EXTENDED_INLINE Extended operator-() const { return Extended(-value_); }
   CONSOLE_EXTENDED_INLINE friend Extended operator+(Extended a, Extended b) { return Extended(a.value_ + b.value_); }
@@ -95,11 +89,6 @@ class Extended {
   CONSOLE_EXTENDED_INLINE explicit Extended(long double value) : value_(value) {}
   long double value_;
 };
-
-// The control word and the unit's state (extended.h).
-void ResetUnit(uint16_t controlWord);
-void LoadControlWord(uint16_t controlWord);
-uint16_t ControlWordInForce();
 
 }  // namespace console
 
