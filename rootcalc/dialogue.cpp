@@ -12,14 +12,17 @@ using namespace console;
 namespace rootcalc {
 namespace {
 
-double A, B, C;
-
 // Writes the roots of A x^2 + B x + C = 0 for A not 0. D, S, Q and R are each
 // formed in extended precision and stored as doubles; every later step uses
 // the stored double. R + Q and R - Q are never stored: they go to the text
 // form as extended values and so can exceed the range of a double.
+//
+// It works on its parameters alone: it stands before the dialogue's A, B
+// and C, which it therefore can neither read nor change.
 void PrintRoots(double A, double B, double C) {
-  // Single precision holds the constants exactly.
+  // The constants are single-precision values, the smallest real type that
+  // holds each exactly: widened to extended they are exactly 4 and 2, so
+  // their precision changes no result.
   const float four = 4;
   const float two = 2;
   double D = StoreReal(Extended(B) * B - Extended(four) * A * C);
@@ -57,6 +60,9 @@ void PrintRoots(double A, double B, double C) {
     CheckIO();
   }
 }
+
+// The coefficients of the dialogue, kept from one pass to the next.
+double A, B, C;
 
 }  // namespace
 
