@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     for (; computed < due; ++computed) {
       const double x = values[computed % values.size()];
       sink = console::StoreReal(console::Cosine(x));
-      sink = CosSeries(x);
+      sink = cosseries::CosSeries(x);
     }
   };
   for (;;) {

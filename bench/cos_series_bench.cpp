@@ -26,7 +26,7 @@ void BM_CosSeries(benchmark::State& state) {
     for (double x : kValues) {
       KeepInMemory(x);
       double y = console::StoreReal(console::Cosine(x));
-      double y1 = CosSeries(x);
+      double y1 = cosseries::CosSeries(x);
       KeepInMemory(y);
       KeepInMemory(y1);
     }

@@ -4,13 +4,17 @@
 
 #include "console.h"
 
-using console::Extended;
+using namespace console;
+
+namespace cosseries {
 
 double CosSeries(double x) {
   // The extended value nearest to 1e-7, not the double nearest to it: the
-  // correctly rounded 1 / 10^7.
-  const Extended threshold = console::ExtendedFromBinary(0xD6BF94D5E57A42BCu, -87);
-  // Single precision holds 2 exactly.
+  // correctly rounded 1 / 10^7, which no double holds.
+  const Extended threshold = ExtendedFromBinary(0xD6BF94D5E57A42BCu, -87);
+  // A single-precision value, the smallest real type that holds 2 exactly:
+  // widened to extended it is exactly 2, so its precision changes no
+  // result.
   const float two = 2;
   double sum = 1;
   double term = 1;
@@ -24,3 +28,5 @@ double CosSeries(double x) {
   } while (!(Abs(Extended(term)) < threshold));
   return sum;
 }
+
+}  // namespace cosseries

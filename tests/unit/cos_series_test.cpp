@@ -12,6 +12,8 @@
 
 namespace {
 
+using cosseries::CosSeries;
+
 TEST(CosSeries, SumsOfTheModel) {
   const struct {
     double x;
