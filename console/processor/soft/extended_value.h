@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#define CONSOLE_EXTENDED_INLINE __attribute__((always_inline)) inline
+#define CONSOLE_EXTENDED_INLINE [[gnu::always_inline]] inline
 
 namespace console {
 

@@ -20,7 +20,7 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384,
               "the x87 arithmetic needs long double in the 80-bit extended format");
 
-#define CONSOLE_EXTENDED_INLINE __attribute__((always_inline)) inline
+#define CONSOLE_EXTENDED_INLINE [[gnu::always_inline]] inline
 
 namespace console {
 
