@@ -46,15 +46,14 @@ inline ExtendedBits LoadBytes(const unsigned char (&bytes)[10]) {
 
 // The six floating-point exceptions, as the low six bits of the control
 // word (a set bit masks the exception: it only gives a default result) and
-// of the status word (a set bit says that the exception occurred).
-enum FloatingPointException : uint8_t {
-  kInvalidOperation = 0x01,
-  kDenormalOperand = 0x02,
-  kZeroDivide = 0x04,
-  kOverflow = 0x08,
-  kUnderflow = 0x10,
-  kInexact = 0x20,
-};
+// of the status word (a set bit says that the exception occurred). They are
+// bits to combine, so they are constants, not the enumerators of a type.
+inline constexpr uint8_t kInvalidOperation = 0x01;
+inline constexpr uint8_t kDenormalOperand = 0x02;
+inline constexpr uint8_t kZeroDivide = 0x04;
+inline constexpr uint8_t kOverflow = 0x08;
+inline constexpr uint8_t kUnderflow = 0x10;
+inline constexpr uint8_t kInexact = 0x20;
 inline constexpr uint8_t kAllExceptions = 0x3F;
 
 }  // namespace console

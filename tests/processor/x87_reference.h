@@ -40,7 +40,7 @@ struct UnitResult {
   // at the fault.
   uint8_t exceptions = 0;
   // At a fault: the exception the operating system names in si_code, as
-  // FloatingPointException bits (kUnderflow | kDenormalOperand for its one
+  // exception bits (kUnderflow | kDenormalOperand for its one
   // code FPE_FLTUND, which stands for both); 0 when no fault.
   uint8_t stopping = 0;
   ExtendedBits value;     // an extended result
