@@ -70,10 +70,10 @@ void WriteFailureReport(const Exception& reported) {
 size_t ComposeRuntimeErrorLine(int number, uintptr_t address, char (&text)[64]) {
   // The number right-aligned in three places: "Runtime error   2 at ...".
   const NumberText digits = IntegerText(number);
-  char address_digits[17];
+  char addressDigits[17];
   ComposedText composer(text);
   composer << "Runtime error " << std::string_view("   ", digits.length < 3 ? 3 - digits.length : 0)
-           << digits.Chars() << " at " << std::string_view(address_digits, HexAddressText(address, address_digits));
+           << digits.Chars() << " at " << std::string_view(addressDigits, HexAddressText(address, addressDigits));
   return composer.Length();
 }
 

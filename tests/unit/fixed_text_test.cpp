@@ -102,7 +102,7 @@ struct FieldCase {
 };
 
 TEST(FixedText, OtherFields) {
-  const double below_ten = std::nextafter(10.0, 0.0);  // 9.99999999999999822...
+  const double belowTen = std::nextafter(10.0, 0.0);  // 9.99999999999999822...
   const FieldCase cases[] = {
       {0.5, 5, 0, "    1"},  // no point without decimals
       {1.5, 5, 0, "    2"},
@@ -119,8 +119,8 @@ TEST(FixedText, OtherFields) {
       {-1e-40, 0, -1, "-1.0E-0040"},
       // Traps of our own.
       // Just below 10: 18 digits unrounded, then zeros.
-      {below_ten, 0, 17, "9.99999999999999822"},
-      {below_ten, 0, 20, "9.99999999999999822000"},
+      {belowTen, 0, 17, "9.99999999999999822"},
+      {belowTen, 0, 20, "9.99999999999999822000"},
       // 10 - 2^-60 reaches 10^18 when multiplied by 10^17: the lead digit.
       {ExtendedFromHex("0x9.fffffffffffffffp+0"), 0, 20, "10.00000000000000000000"},
       {ExtendedFromHex("0x9.fffffffffffffffp+0"), 0, 16, "10.0000000000000000"},
