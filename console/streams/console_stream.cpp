@@ -34,6 +34,11 @@ namespace {
 ConsoleStream inputStream{platform::StandardHandleKind::Input};
 ConsoleStream outputStream{platform::StandardHandleKind::Output};
 
+// The I/O error code of the statement under way. It is the thread's, and
+// the streams are the process's: a statement is checked by the CheckIO of
+// the thread that ran it, while Input and Output stand for the process's
+// standard handles, which only the dialogue's thread uses. The programs run
+// one thread, where the two come to the same.
 thread_local int32_t pendingIOError = 0;
 
 constexpr int kBufferSize = sizeof ConsoleStream::buffer;
