@@ -47,6 +47,13 @@ CASES = [
     Case("end_of_input_at_answer", "the end of input at the question stops", b"1\n", ONE_PASS),
     Case("end_of_input_after_empty_answer", "an empty line goes on, then the end of input stops",
          b"1\n\n", passes("x= 1.000 y= 0.540 y1= 0.540", "x= 0.000 y= 1.000 y1= 1.000")),
+] + [
+    # An answer that is not k goes on even when the input ends right after
+    # it: one more pass with x read as 0, and only its empty answer stops.
+    Case("end_of_input_after_answer_ano%s" % name, "the answer 'ano'%s, then the end of input: one more pass"
+         % description, b"1\nano" + end, passes("x= 1.000 y= 0.540 y1= 0.540", "x= 0.000 y= 1.000 y1= 1.000"))
+    for name, description, end in [("", " and its line end", b"\n"), ("_no_line_end", " without a line end", b"")]
+] + [
     Case("ctrl_z_at_answer", "Ctrl-Z at the question stops", b"1\n\x1ak\n", ONE_PASS),
     Case("refused_number", "a word at the prompt", b"abc\n", PROMPT, **io_error("Invalid numeric input.")),
 ] + [
