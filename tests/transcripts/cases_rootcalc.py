@@ -94,6 +94,12 @@ CASES += [
     Case("discriminant_overflow", "D = B*B - 4AC beyond a double: no root is written",
          b"1\n1e200\n1\n0\n\n", TITLE + up_to_results(" 1.00 x^2 +  1.0E+0200 x +  1.00"),
          **fault(*OVERFLOW, raised_in="PrintRoots")),
+    # 4AC = 4e400 is beyond a double but not beyond the extended format, in
+    # which D is formed: the store of D = -4e400 fails. A*C formed as a
+    # double would be an infinity, D too, and the roots would be written.
+    Case("discriminant_overflow_4ac", "D = -4AC beyond a double with A = C = 1e200 and B = 0",
+         b"1e200\n0\n1e200\n0\n\n", TITLE + up_to_results(" 1.0E+0200 x^2 +  0.00 x +  1.0E+0200"),
+         **fault(*OVERFLOW, raised_in="PrintRoots")),
     Case("q_overflow", "Q = S/2/A beyond a double with a tiny A",
          b"1e-300\n1e10\n0\n0\n\n", TITLE + up_to_results(" 0.00 x^2 + 10000000000.00 x +  0.00"),
          **fault(*OVERFLOW, raised_in="PrintRoots")),
