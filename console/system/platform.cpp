@@ -41,9 +41,15 @@ void ExitProcess(int code) {
   __builtin_unreachable();
 }
 
+namespace {
+// An address in the run time's own code. A function's pointer is not one
+// everywhere: in WebAssembly it is an index into a table of functions.
+[[gnu::noinline]] uintptr_t CodeAddress() { return reinterpret_cast<uintptr_t>(__builtin_return_address(0)); }
+}  // namespace
+
 ModuleInfo ProgramModule() {
   ModuleInfo module{};
-  if (!ModuleOfAddress(reinterpret_cast<uintptr_t>(&ProgramModule), module)) {
+  if (!ModuleOfAddress(CodeAddress(), module)) {
     SetModuleName(module, "program", "");
     module.start = 0;
   }

@@ -1,6 +1,7 @@
 // The text of the failure report and of the plain run-time error line.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -11,8 +12,12 @@
 namespace console {
 namespace {
 
+// An address in the program's code. A function's pointer is not one
+// everywhere: in WebAssembly it is an index into a table of functions.
+[[gnu::noinline]] uintptr_t CodeAddress() { return reinterpret_cast<uintptr_t>(__builtin_return_address(0)); }
+
 TEST(FailureReport, Layout) {
-  uintptr_t address = reinterpret_cast<uintptr_t>(&ComposeFailureReport) + 5;
+  uintptr_t address = CodeAddress();
   platform::ModuleInfo module;
   ASSERT_TRUE(platform::ModuleOfAddress(address, module));
   const struct {
@@ -37,12 +42,14 @@ TEST(FailureReport, Layout) {
 
 TEST(FailureReport, AddressOutsideEveryModule) {
   EInOutError failure(kInvalidNumericInput);
-  failure.SetAddress(0x5000);
+  // Far from any program's code: a WebAssembly module's code starts near
+  // its first bytes.
+  failure.SetAddress(0x60005000);
   char text[kReportSize];
   size_t length = ComposeFailureReport(failure, text);
   // The program's own name, and the address less 0x1000.
   std::string expected = std::string("Exception EInOutError in module ") + platform::ProgramModule().name +
-                         " at 00004000.\r\nInvalid numeric input.\r\n";
+                         " at 60004000.\r\nInvalid numeric input.\r\n";
   EXPECT_EQ(std::string(text, length), expected);
 }
 
@@ -57,7 +64,7 @@ TEST(FailureReport, LongMessageIsCutToTheReportSize) {
 TEST(RuntimeErrorLine, Layout) {
   const struct {
     int number;
-    uintptr_t address;
+    uint64_t address;
     const char* line;
   } cases[] = {
       {203, 0x401A2B, "Runtime error 203 at 00401A2B"},
@@ -67,8 +74,9 @@ TEST(RuntimeErrorLine, Layout) {
       {203, 0x55D3A1B2C3D4, "Runtime error 203 at 55D3A1B2C3D4"},
   };
   for (const auto& c : cases) {
+    if (c.address > UINTPTR_MAX) continue;  // no such address in a 32-bit program (WebAssembly)
     char line[64];
-    size_t length = ComposeRuntimeErrorLine(c.number, c.address, line);
+    size_t length = ComposeRuntimeErrorLine(c.number, static_cast<uintptr_t>(c.address), line);
     EXPECT_EQ(std::string(line, length), c.line);
   }
 }

@@ -70,9 +70,13 @@ TEST(MapFault, OtherFaultShowsItsCodeInHexadecimal) {
   EXPECT_EQ(failure.RuntimeErrorNumber(), 255);
 }
 
+// An address in the program's code. A function's pointer is not one
+// everywhere: in WebAssembly it is an index into a table of functions.
+[[gnu::noinline]] uintptr_t CodeAddress() { return reinterpret_cast<uintptr_t>(__builtin_return_address(0)); }
+
 TEST(MapFault, AccessViolationNamesTheModuleWhenThereIsOne) {
   FailureStorage storage;
-  uintptr_t inProgram = reinterpret_cast<uintptr_t>(&MapFault);
+  uintptr_t inProgram = CodeAddress();
   platform::ModuleInfo module;
   ASSERT_TRUE(platform::ModuleOfAddress(inProgram, module));
   EExternal& inModule = MapFault({platform::FaultKind::AccessViolation, 0, inProgram, 2, {1, 0x10}}, storage);
