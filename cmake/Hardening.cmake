@@ -12,7 +12,10 @@
 # fuzzing build goes without it: AddressSanitizer
 # checks every access itself, and through a checked variant it reports an
 # overflow as an unknown crash instead of naming the buffer overrun.
-if(WIN32)
+#
+# A WebAssembly module has neither: its code is no memory that an address
+# reaches, and its C library has no checked variants.
+if(WIN32 OR EMSCRIPTEN)
   return()
 endif()
 

@@ -29,6 +29,10 @@ class Case:
     # Why the case cannot run on one system, when it cannot.
     not_on_windows: Optional[str] = None
     not_on_linux: Optional[str] = None
+    # Why the case cannot run with the WebAssembly programs under node, and
+    # the fields that differ there.
+    not_under_node: Optional[str] = None
+    node: Optional[dict] = None
     # Why the case needs the x87 unit itself, when the software arithmetic
     # cannot meet it.
     only_x87_unit: Optional[str] = None

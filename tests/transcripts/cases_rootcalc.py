@@ -85,6 +85,9 @@ CASES += [
 ]
 
 OVERFLOW = ("EOverflow", "Floating point overflow.")
+# The WebAssembly programs name their functions, not the ones that the
+# compiler inlined: PrintRoots lies inside the dialogue there.
+IN_DIALOGUE = dict(raised_in="Dialogue")
 CASES += [
     Case("a_beyond_double_%s" % name, "%s cannot be stored in A" % token, token.encode() + b"\n1\n1\n0\n\n",
          TITLE + b"zadej A: ", **fault(*OVERFLOW, raised_in=raised_in))
@@ -93,25 +96,28 @@ CASES += [
 ] + [
     Case("discriminant_overflow", "D = B*B - 4AC beyond a double: no root is written",
          b"1\n1e200\n1\n0\n\n", TITLE + up_to_results(" 1.00 x^2 +  1.0E+0200 x +  1.00"),
-         **fault(*OVERFLOW, raised_in="PrintRoots")),
+         **fault(*OVERFLOW, raised_in="PrintRoots"), node=IN_DIALOGUE),
     # 4AC = 4e400 is beyond a double but not beyond the extended format, in
     # which D is formed: the store of D = -4e400 fails. A*C formed as a
     # double would be an infinity, D too, and the roots would be written.
     Case("discriminant_overflow_4ac", "D = -4AC beyond a double with A = C = 1e200 and B = 0",
          b"1e200\n0\n1e200\n0\n\n", TITLE + up_to_results(" 1.0E+0200 x^2 +  0.00 x +  1.0E+0200"),
-         **fault(*OVERFLOW, raised_in="PrintRoots")),
+         **fault(*OVERFLOW, raised_in="PrintRoots"), node=IN_DIALOGUE),
     Case("q_overflow", "Q = S/2/A beyond a double with a tiny A",
          b"1e-300\n1e10\n0\n0\n\n", TITLE + up_to_results(" 0.00 x^2 + 10000000000.00 x +  0.00"),
-         **fault(*OVERFLOW, raised_in="PrintRoots")),
+         **fault(*OVERFLOW, raised_in="PrintRoots"), node=IN_DIALOGUE),
     Case("infinite_a", "A = +Inf: Q is Inf / Inf",
          b"1e5120\n1\n1\n0\n\n", TITLE + up_to_results(" +Inf x^2 +  1.00 x +  1.00"),
-         **fault("EInvalidOp", "Invalid floating point operation.", raised_in="PrintRoots")),
+         **fault("EInvalidOp", "Invalid floating point operation.", raised_in="PrintRoots"), node=IN_DIALOGUE),
 ]
 
-# Broken standard streams.
+# Broken standard streams. node opens /dev/null in place of a standard
+# descriptor that the parent closed before the program starts, so a program
+# that it runs cannot tell that it has none.
+NODE_OPENS_CLOSED_STREAMS = "node puts /dev/null in place of a closed standard descriptor"
 CASES += [
     Case("stdout_closed", "no standard output at all", b"1\n", None, stdout_to="closed",
-         **io_error("I/O error 105.")),
+         **io_error("I/O error 105."), not_under_node=NODE_OPENS_CLOSED_STREAMS),
     # Wine passes the full device's error on as the system's disk-full error.
     Case("stdout_full", "every write fails with the device full", b"1\n", None, stdout_to="full",
          **io_error("I/O error 28."), windows=dict(report=("EInOutError", "I/O error 112."))),
@@ -122,7 +128,7 @@ CASES += [
          **io_error("I/O error 32.", raised_in="WriteFailureReport"),
          windows=dict(report=("EInOutError", "I/O error 233."))),
     Case("stdin_closed", "no standard input at all", b"", TITLE + b"zadej A: ", stdin_from="closed",
-         **io_error("I/O error 104.")),
+         **io_error("I/O error 104."), not_under_node=NODE_OPENS_CLOSED_STREAMS),
     Case("stdin_unreadable", "a standard input that cannot be read", b"", TITLE + b"zadej A: ",
          stdin_from="directory", **io_error("I/O error 21."),
          not_on_windows="a directory cannot be the standard input of a Windows process"),

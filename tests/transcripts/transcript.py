@@ -14,6 +14,7 @@ and the expectations of that system:
     transcript.py --runner wine --exe-suffix .exe --system windows ...
 """
 import argparse
+import base64
 import dataclasses
 import importlib
 import os
@@ -173,8 +174,77 @@ def image_base(program):
     raise ValueError("%s is neither an ELF nor a PE file" % program)
 
 
+def wasm_code_location(program, offset):
+    """The function of a WebAssembly program that holds a reported address.
+
+    The program's script carries its module as base64; a report counts from
+    the start of the module's code section's contents, and the build writes
+    the functions' names beside the script (<program>.js.symbols, one
+    "index:name" a line, the imported functions first)."""
+    script = open(program, encoding="latin-1").read()
+    module = base64.b64decode(re.search(r"data:application/octet-stream;base64,([A-Za-z0-9+/=]+)", script).group(1))
+    at = 8
+
+    def leb():
+        nonlocal at
+        value = shift = 0
+        while True:
+            byte = module[at]
+            at += 1
+            value |= (byte & 0x7F) << shift
+            shift += 7
+            if not byte & 0x80:
+                return value
+
+    imported = 0
+    while at < len(module):
+        section = module[at]
+        at += 1
+        size = leb()
+        end = at + size
+        if section == 2:  # imports: the functions among them come first
+            for _ in range(leb()):
+                for _ in range(2):  # the module's and the field's names
+                    length = leb()
+                    at += length
+                kind = module[at]
+                at += 1
+                if kind == 0:
+                    imported += 1
+                    leb()
+                elif kind == 1:
+                    at += 1
+                    flags = leb()
+                    leb()
+                    if flags & 1:
+                        leb()
+                elif kind == 2:
+                    flags = leb()
+                    leb()
+                    if flags & 1:
+                        leb()
+                else:
+                    at += 2
+        elif section == 10:
+            code = at
+            for index in range(leb()):
+                body = leb()
+                if code + offset < at + body:
+                    names = dict(line.split(":", 1) for line in open(program + ".symbols").read().splitlines())
+                    # Blanks and punctuation are escaped as a backslash and two hexadecimal digits.
+                    name = re.sub(r"\\([0-9a-f]{2})", lambda m: chr(int(m.group(1), 16)),
+                                  names.get(str(imported + index), "?"))
+                    return [name]
+                at += body
+            return []
+        at = end
+    return []
+
+
 def code_location(addr2line, program, offset):
     """The functions (innermost first) that hold a reported address."""
+    if program.endswith(".js"):
+        return wasm_code_location(program, offset)
     result = subprocess.run([addr2line, "-f", "-i", "-C", "-e", program, hex(image_base(program) + offset)],
                             capture_output=True, text=True, check=True)
     return result.stdout.splitlines()[0::2]
@@ -204,6 +274,8 @@ def check(options, program, case):
             problems.append("unexpected standard error: %r" % err)
     else:
         name = os.path.basename(program)
+        if options.system == "node":
+            name = name[: -len(".js")]  # rootcalc.js is the program rootcalc
         failure_class, message = case.report
         # "{address}" in a message stands for an address that varies by run,
         # "{module}" for the program's file name.
@@ -244,8 +316,8 @@ def main():
     parser.add_argument("--runner", action="append", default=[],
                         help="a word of the command that runs the programs (repeatable)")
     parser.add_argument("--exe-suffix", default="", help="file name suffix of the programs")
-    parser.add_argument("--system", choices=["linux", "windows"], default="linux",
-                        help="the system whose expectations apply")
+    parser.add_argument("--system", choices=["linux", "windows", "node"], default="linux",
+                        help="the system whose expectations apply (node: WebAssembly programs on Linux)")
     parser.add_argument("--addr2line", default="addr2line", help="the addr2line that reads the programs")
     parser.add_argument("--arithmetic", choices=["x87", "soft"], default="x87",
                         help="the implementation of the extended arithmetic that the programs use")
@@ -261,6 +333,8 @@ def main():
     skipped = 0
     for case in selected:
         not_here = case.not_on_windows if args.system == "windows" else case.not_on_linux
+        if args.system == "node":
+            not_here = not_here or case.not_under_node
         if args.arithmetic == "soft" and case.only_x87_unit:
             not_here = case.only_x87_unit
         if not_here:
@@ -269,6 +343,8 @@ def main():
             continue
         if args.system == "windows":
             case = dataclasses.replace(case, **(case.windows or {}))
+        if args.system == "node":
+            case = dataclasses.replace(case, **(case.node or {}))
         problems = check(args, program, case)
         if problems:
             failed += 1

@@ -1,0 +1,259 @@
+// The system services of the run time on a JavaScript host: a web page,
+// whose terminal is the console, or node, where the standard streams are the
+// process's descriptors. The program is a WebAssembly module; what the host
+// does for it is in platform_javascript.js, which every program links as a
+// JavaScript library, and this file calls it and nothing else.
+#include <emscripten/emscripten.h>
+
+#include "platform.h"
+#include "platform_file.h"
+
+// The host's side, in platform_javascript.js.
+extern "C" {
+// The handle of standard input (0), output (1) or error (2), or -1.
+int numconsole_host_standard_handle(int kind);
+// 0 for a console, 1 for a file or a pipe, 2 when the type cannot be told.
+int numconsole_host_type_of_handle(int handle);
+void numconsole_host_close(int handle);
+// One read and one write each, as the table's entries: 0 or the host's
+// error number. A read in the page waits for the terminal: the module is
+// unwound and rewound around it.
+int numconsole_host_read(int handle, char* buffer, int size, int* count);
+int numconsole_host_write(int handle, const char* buffer, int size, int* written);
+// One wait for a descriptor that answered "not ready yet".
+void numconsole_host_wait(int handle);
+// The program's name and where the code of its module starts in the
+// module's bytes, and how long it is.
+void numconsole_host_module(char* name, int nameSize, uint32_t* codeStart, uint32_t* codeSize);
+// Whether the traps of the engine go to numconsole_trap below.
+void numconsole_host_catch_traps(int catching);
+[[noreturn]] void numconsole_host_exit(int code);
+}
+
+namespace console::platform {
+
+namespace {
+
+Handle HostStandardHandle(StandardHandleKind kind) {
+  const int number = kind == StandardHandleKind::Input ? 0 : kind == StandardHandleKind::Output ? 1 : 2;
+  const int handle = numconsole_host_standard_handle(number);
+  return handle < 0 ? kNoHandle : handle;
+}
+
+HandleType HostTypeOfHandle(Handle handle) {
+  switch (numconsole_host_type_of_handle(static_cast<int>(handle))) {
+    case 0: return HandleType::CharacterDevice;
+    case 1: return HandleType::FileOrPipe;
+  }
+  return HandleType::Unknown;
+}
+
+void HostCloseHandle(Handle handle) { numconsole_host_close(static_cast<int>(handle)); }
+
+// The error numbers of the host are Linux's, which node gives for its
+// descriptors; the page's terminal gives none. (emscripten's <errno.h> has
+// numbers of its own, which no host gives.)
+constexpr int kInterrupted = 4;    // EINTR
+constexpr int kIOError = 5;        // EIO
+constexpr int kNotReadyYet = 11;   // EAGAIN
+constexpr int kBrokenPipe = 32;    // EPIPE
+
+// One call of the host each: the loops over them are Read and Write below.
+int HostRead(Handle handle, char* buffer, int size, int& count) {
+  count = 0;
+  const int error = numconsole_host_read(static_cast<int>(handle), buffer, size, &count);
+  if (error != 0) count = 0;
+  return error;
+}
+
+int HostWrite(Handle handle, const char* buffer, int size, int& written) {
+  written = 0;
+  const int error = numconsole_host_write(static_cast<int>(handle), buffer, size, &written);
+  if (error != 0) written = 0;
+  return error;
+}
+
+// node has no call that waits for a descriptor to be ready: the wait is a
+// pause, after which the call is made again. It cannot be interrupted and
+// does not fail. The page's terminal is never "not ready": a read waits for
+// its line, a write is shown at once.
+int HostWaitUntilReady(Handle handle, Readiness) {
+  numconsole_host_wait(static_cast<int>(handle));
+  return 0;
+}
+
+// The module is the program's own: a code address is an offset in the
+// module's bytes, as the engine counts it, and the module starts where its
+// code starts, so that the report's address counts from the first byte of
+// the code section's contents, as the module's debugging data counts.
+bool HostModuleOfAddress(uintptr_t address, ModuleInfo& module) {
+  char name[sizeof module.name];
+  uint32_t codeStart = 0;
+  uint32_t codeSize = 0;
+  numconsole_host_module(name, sizeof name, &codeStart, &codeSize);
+  if (address < codeStart || address - codeStart >= codeSize) return false;
+  SetModuleName(module, name, "/");
+  module.start = codeStart;
+  return true;
+}
+
+// The terminal shows the bytes that the program writes; there is no second
+// character set.
+void HostConvertToConsoleCharset(char*, size_t) {}
+
+// No host has a hook for unhandled failures: the program always reports.
+bool HostUnhandledFailureHookAllowsReport(uintptr_t) { return true; }
+
+// The machine class that sets its own masks is no JavaScript host.
+bool HostReadMachineFloatingPointMasks(uint32_t&) { return false; }
+
+FaultHandler installedHandler = nullptr;
+
+// WebAssembly has no signals and no masks to unblock: a trap unwinds the
+// module's whole stack into the host, and the host, where it catches one,
+// calls numconsole_trap with what it learnt.
+void HostInstallFaultHandler(FaultHandler handler) {
+  installedHandler = handler;
+  numconsole_host_catch_traps(1);
+}
+
+void HostRemoveFaultHandler() {
+  numconsole_host_catch_traps(0);
+  installedHandler = nullptr;
+}
+
+// node ignores SIGPIPE and SIGXFSZ from its start, so that a write to a
+// pipe with no reader fails with EPIPE and one beyond the file-size limit
+// with EFBIG; the page's terminal takes every write.
+void HostKeepFailedWritesFromEndingProcess() {}
+
+void HostExitProcess(int code) { numconsole_host_exit(code); }
+
+}  // namespace
+
+const SystemCalls kSystemCalls = {
+    HostStandardHandle,
+    HostTypeOfHandle,
+    HostCloseHandle,
+    HostRead,
+    HostWrite,
+    HostWaitUntilReady,
+    HostModuleOfAddress,
+    HostConvertToConsoleCharset,
+    HostUnhandledFailureHookAllowsReport,
+    HostReadMachineFloatingPointMasks,
+    HostKeepFailedWritesFromEndingProcess,
+    HostInstallFaultHandler,
+    HostRemoveFaultHandler,
+    HostExitProcess,
+};
+
+// Every call of this file is in the shared table.
+void RestorePlatformCalls() {}
+
+// Reading and writing ------------------------------------------------------
+//
+// Under node a read is the system's read, passed on by the host as it
+// answered: a read that a signal interrupted (EINTR) is made again. A write
+// is never interrupted: node takes up an interrupted write itself. A parent
+// may hand on a descriptor that does not wait (O_NONBLOCK), which answers
+// EAGAIN where it has nothing to read yet or no room: the program waits and
+// tries again, as on a descriptor that waits.
+
+int Read(Handle handle, char* buffer, int size, int& count) {
+  for (;;) {
+    int error = Calls().read(handle, buffer, size, count);
+    if (error == kInterrupted) continue;
+    if (error == kNotReadyYet) {
+      error = Calls().waitUntilReady(handle, Readiness::Readable);
+      if (error == 0) continue;
+    }
+    if (error != 0) count = 0;
+    return error;
+  }
+}
+
+int Write(Handle handle, const char* buffer, int size) {
+  while (size > 0) {
+    int written = 0;
+    int error = Calls().write(handle, buffer, size, written);
+    if (error == kNotReadyYet) {
+      error = Calls().waitUntilReady(handle, Readiness::Writable);
+      if (error == 0) continue;
+    }
+    if (error != 0) return error;
+    // A device that takes nothing without an error would be asked forever.
+    if (written == 0) return kIOError;
+    buffer += written;
+    size -= written;
+  }
+  return 0;
+}
+
+bool IsBrokenPipe(int error) { return error == kBrokenPipe; }
+
+// The traps that the host tells apart; platform_javascript.js numbers them
+// alike.
+enum class Trap {
+  Unreachable = 0,           // the instruction unreachable
+  MemoryOutOfBounds = 1,     // a load or store beyond the memory
+  CallStackExhausted = 2,    // the engine's call stack is full
+  IntegerDivideByZero = 3,   // a division or remainder by zero
+  IntegerOverflow = 4,       // a quotient that does not fit
+  InvalidConversion = 5,     // a real that no integer can hold
+  InvalidIndirectCall = 6,   // a call through a null or mistyped pointer
+};
+
+}  // namespace console::platform
+
+// The host calls this after a trap, with the module's stack already gone,
+// when a fault handler is installed. `address` is the offset of the trapping
+// instruction in the module's bytes; `wrote` is 1 for a store that left the
+// memory, 0 for a load.
+extern "C" EMSCRIPTEN_KEEPALIVE void numconsole_trap(int trap, uintptr_t address, int wrote) {
+  using namespace console::platform;
+  FaultRecord record{};
+  record.address = address;
+  // The host has no codes of its own: each record carries the code of the
+  // fault table's row of the same meaning, and `unreachable`, which is what
+  // an undefined instruction is elsewhere, the code of an illegal
+  // instruction.
+  switch (static_cast<Trap>(trap)) {
+    case Trap::Unreachable:
+      record.kind = FaultKind::Other;
+      record.code = 0xC000001D;
+      break;
+    case Trap::MemoryOutOfBounds:
+      // The engine tells neither the address nor the access: the
+      // instruction tells the access, and the address stays 0.
+      record.kind = FaultKind::AccessViolation;
+      record.code = 0xC0000005;
+      record.parameterCount = 2;
+      record.parameters[0] = wrote != 0 ? 1 : 0;
+      break;
+    case Trap::CallStackExhausted:
+      record.kind = FaultKind::StackOverflow;
+      record.code = 0xC00000FD;
+      break;
+    case Trap::IntegerDivideByZero:
+      record.kind = FaultKind::IntegerDivideByZero;
+      record.code = 0xC0000094;
+      break;
+    case Trap::IntegerOverflow:
+      record.kind = FaultKind::IntegerOverflow;
+      record.code = 0xC0000095;
+      break;
+    case Trap::InvalidConversion:
+      record.kind = FaultKind::FloatInvalidOperation;
+      record.code = 0xC0000090;
+      break;
+    case Trap::InvalidIndirectCall:
+      // A call through address 0, as elsewhere.
+      record.kind = FaultKind::AccessViolation;
+      record.code = 0xC0000005;
+      record.parameterCount = 2;
+      break;
+  }
+  if (installedHandler != nullptr) installedHandler(record);
+  numconsole_host_exit(1);
+}
