@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""Sessions of the three programs in the terminal page, in a real Chromium.
+
+Each session is typed as a person types it, and the terminal's rows must
+equal the screen of the native program on a console: what the console
+sessions (console_session.py) see the program write before each wait, with
+the console's echo of what was typed, the failure report's address aside.
+The exit code shows in the element exit-code, and the page raises no error,
+logs nothing and asks for nothing outside its folder.
+
+The site is served over http by a plain static server on 127.0.0.1, and
+opened from file:// and offline too.
+
+    browser_sessions.py --site build/web/site --web web --test typed_rootcalc
+"""
+import argparse
+import functools
+import http.server
+import json
+import os
+import re
+import subprocess
+import sys
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "transcripts"))
+
+import cases_gcdcalc  # noqa: E402
+import cases_rootcalc  # noqa: E402
+from console_session import CONSOLE_STEPS, SKIPPED, Failure  # noqa: E402
+from cases_common import lines  # noqa: E402
+
+DRIVER = os.path.join(HERE, "drive_page.js")
+CHROMIUM = "/usr/bin/chromium"
+COLUMNS = 80  # xterm.js's width by default
+
+
+def rows_of(screen):
+    """The rows that a console of COLUMNS columns shows for these bytes."""
+    rows = [""]
+    column = 0
+    for byte in screen.decode("latin-1"):
+        if byte == "\r":
+            column = 0
+        elif byte == "\n":
+            rows.append("")
+            column = 0
+        else:
+            if column == COLUMNS:
+                rows.append("")
+                column = 0
+            row = rows[-1].ljust(column)
+            rows[-1] = row[:column] + byte + row[column + 1:]
+            column += 1
+    rows = [row.rstrip(" ") for row in rows]
+    while rows and rows[-1] == "":
+        rows.pop()
+    return rows
+
+
+def echo(typed):
+    """What a console shows of a typed line: its characters, and a line end."""
+    return typed.replace(b"\n", b"\r\n")
+
+
+def report(failure_class, message):
+    return lines("Exception %s in module {module} at XXXXXXXX." % failure_class, message, "")
+
+
+# (what the program shows before it waits, what is typed), then what it
+# shows after the last answer and its exit code.
+SESSIONS = {
+    "typed": {name: (steps, b"", 0) for name, steps in CONSOLE_STEPS.items()},
+    "failure": {
+        "rootcalc": ([(cases_rootcalc.TITLE + b"zadej A: ", b"abc\n")],
+                     report("EInOutError", "Invalid numeric input."), 1),
+        "cosseries": ([(b"Zadej cislo: ", b"714\n")], report("EOverflow", "Floating point overflow."), 1),
+        "gcdcalc": ([(cases_gcdcalc.PROMPTS[:8], b"-1\n"), (cases_gcdcalc.PROMPTS[8:], b"-2147483648\n")],
+                    report("EIntOverflow", "Integer overflow."), 1),
+    },
+}
+
+
+def actions_for(typed):
+    return [{"text": typed.decode("latin-1")}]
+
+
+def plan_of(program, steps, end, actions=actions_for):
+    """The driver's steps, and the rows and exit code expected at the end."""
+    shown = b""
+    plan = []
+    for before, typed in steps:
+        shown += before
+        plan.append({"screen": rows_of(shown), "actions": actions(typed)})
+        shown += echo(typed)
+    final = rows_of(shown + end)
+    return plan, [row.replace("{module}", program) for row in final]
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(site):
+    """A plain static server of the site on 127.0.0.1, on a free port."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def drive(options, plan):
+    result = subprocess.run(["node", DRIVER, options.web], input=json.dumps(plan).encode(),
+                            capture_output=True, timeout=120)
+    if result.returncode != 0:
+        raise Failure("the driver failed: %s" % result.stderr.decode(errors="replace")[-2000:])
+    return json.loads(result.stdout)
+
+
+ADDRESS = re.compile(r"(in module \S+ at )[0-9A-F]{8}\.")
+
+
+def check(result, final, exit_code):
+    if result["problems"]:
+        raise Failure("; ".join(result["problems"]) + "\n  screen %r" % result["rows"])
+    if [ADDRESS.sub(r"\1XXXXXXXX.", row) for row in result["rows"]] != final:
+        raise Failure("the screen differs:\n  expected %r\n  actual   %r" % (final, result["rows"]))
+    if result["exitCode"] != exit_code:
+        raise Failure("exit code %r, expected %d" % (result["exitCode"], exit_code))
+    if not result.get("again"):
+        raise Failure("the page does not offer to start the program again")
+
+
+def session(options, kind, program, where="http", actions=actions_for, steps=None, end=None, exit_code=None):
+    default_steps, default_end, default_exit = SESSIONS[kind][program]
+    plan, final = plan_of(program, default_steps if steps is None else steps,
+                          default_end if end is None else end, actions)
+    page = "index.html?program=" + program
+    if where == "file":
+        url = "file://" + os.path.abspath(os.path.join(options.site, page))
+        check(drive(options, {"url": url, "chromium": CHROMIUM, "steps": plan}), final, default_exit)
+        return
+    server = serve(options.site)
+    try:
+        url = "http://127.0.0.1:%d/%s" % (server.server_address[1], page)
+        result = drive(options, {"url": url, "chromium": CHROMIUM, "steps": plan, "offline": where == "offline"})
+    finally:
+        server.shutdown()
+    check(result, final, default_exit if exit_code is None else exit_code)
+
+
+def edited_answer(typed):
+    """A wrong digit first, taken back with Backspace."""
+    return [{"text": "9"}, {"key": "Backspace"}, {"text": typed.decode("latin-1")}]
+
+
+def pasted_at_once(options, program):
+    """All the answers pasted at the first prompt: fed line by line, each
+    shows after its prompt, as when typed."""
+    steps = CONSOLE_STEPS[program]
+    everything = b"".join(typed for _, typed in steps).decode("latin-1")
+    plan, final = plan_of(program, steps, b"")
+    plan = plan[:1]
+    plan[0]["actions"] = [{"paste": everything}]
+    server = serve(options.site)
+    try:
+        url = "http://127.0.0.1:%d/index.html?program=%s" % (server.server_address[1], program)
+        check(drive(options, {"url": url, "chromium": CHROMIUM, "steps": plan}), final, 0)
+    finally:
+        server.shutdown()
+
+
+def end_of_input(options, program):
+    """Ctrl-D on an empty line ends the input: x reads as 0, and the
+    question and the last wait meet the end too."""
+    steps = [(b"Zadej cislo: ", b"")]
+    end = lines("x= 0.000 y= 1.000 y1= 1.000") + b"Konec??? (k): "
+    session(options, "typed", program, steps=steps, end=end, exit_code=0,
+            actions=lambda typed: [{"chord": ["Control", "KeyD"]}])
+
+
+def program_list(options, _):
+    server = serve(options.site)
+    try:
+        url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+        result = drive(options, {"url": url, "chromium": CHROMIUM, "steps": [], "list": True})
+    finally:
+        server.shutdown()
+    if result["problems"]:
+        raise Failure("; ".join(result["problems"]))
+    names = [item.split(":")[0] for item in result["items"]]
+    if names != ["rootcalc", "cosseries", "gcdcalc"] or result["terminal"]:
+        raise Failure("the page offers %r, terminal %r" % (result["items"], result["terminal"]))
+    if any(not item.isascii() for item in result["items"]):
+        raise Failure("a line with diacritics: %r" % result["items"])
+
+
+TESTS = {}
+for name in ("rootcalc", "cosseries", "gcdcalc"):
+    TESTS["typed_" + name] = (lambda options, program: session(options, "typed", program), name)
+    TESTS["failure_" + name] = (lambda options, program: session(options, "failure", program), name)
+TESTS["edited_rootcalc"] = (lambda options, program: session(options, "typed", program, actions=edited_answer),
+                            "rootcalc")
+TESTS["pasted_rootcalc"] = (pasted_at_once, "rootcalc")
+TESTS["end_of_input_cosseries"] = (end_of_input, "cosseries")
+TESTS["file_rootcalc"] = (lambda options, program: session(options, "typed", program, where="file"), "rootcalc")
+TESTS["file_failure_gcdcalc"] = (lambda options, program: session(options, "failure", program, where="file"),
+                                 "gcdcalc")
+TESTS["offline_cosseries"] = (lambda options, program: session(options, "typed", program, where="offline"),
+                              "cosseries")
+TESTS["program_list"] = (program_list, None)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", default=".", help="the site folder (build/web/site)")
+    parser.add_argument("--web", default=".", help="the folder with node_modules (web/)")
+    parser.add_argument("--test")
+    parser.add_argument("--list", action="store_true")
+    options = parser.parse_args()
+    if options.list:
+        print(";".join(TESTS))
+        return 0
+    if not os.path.exists(CHROMIUM):
+        print("skip: no Chromium at %s" % CHROMIUM)
+        return SKIPPED
+    failed = 0
+    for name in [options.test] if options.test else list(TESTS):
+        function, argument = TESTS[name]
+        try:
+            function(options, argument)
+            print("ok   %s" % name)
+        except Failure as failure:
+            failed += 1
+            print("FAIL %s: %s" % (name, failure))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
