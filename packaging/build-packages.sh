@@ -10,6 +10,9 @@
 #        build/aarch64/numconsole_<version>_arm64.deb, from the aarch64 Linux
 #        cross build (preset "aarch64"); dpkg-shlibdeps needs the arm64 C
 #        and C++ libraries installed through multiarch
+#   web  build/web/numconsole-<version>-web.zip, the site that runs the
+#        programs in a web browser and the licence, from the web build
+#        (preset "web"; xterm.js from "npm ci" in web/)
 #
 #   packaging/build-packages.sh            deb and zip
 #   packaging/build-packages.sh deb        the Debian package only
@@ -36,8 +39,13 @@ for package in "${packages[@]}"; do
       cmake --build --preset aarch64
       cpack --config build/aarch64/CPackConfig.cmake -B build/aarch64
       ;;
+    web)
+      cmake --preset web
+      cmake --build --preset web
+      cpack --config build/web/CPackConfig.cmake -B build/web
+      ;;
     *)
-      echo "build-packages.sh: unknown package '$package' (deb, zip or deb-arm64)" >&2
+      echo "build-packages.sh: unknown package '$package' (deb, zip, deb-arm64 or web)" >&2
       exit 2
       ;;
   esac

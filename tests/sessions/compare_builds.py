@@ -11,6 +11,8 @@ comparison; the rest of the report is not.
     compare_builds.py --reference build/default/bin --candidate build/soft/bin
     compare_builds.py --reference build/default/bin --candidate build/aarch64/bin \\
         --runner qemu-aarch64 --runner -L --runner /usr/aarch64-linux-gnu
+    compare_builds.py --reference build/default/bin --candidate build/web/bin \\
+        --runner node --suffix .js
 
 --sessions sets the number of random sessions per program (default 300),
 --seed their seed. Exit code 0 when every session agrees, 1 otherwise, with
@@ -147,6 +149,8 @@ def main():
     parser.add_argument("--candidate", required=True, help="folder of the programs to compare")
     parser.add_argument("--runner", action="append", default=[],
                         help="a word of the command that runs the candidate's programs (repeatable)")
+    parser.add_argument("--suffix", default="",
+                        help="what the candidate's program files add to the program's name (.js)")
     parser.add_argument("--sessions", type=int, default=300, help="random sessions per program")
     parser.add_argument("--seed", type=int, default=20261217)
     parser.add_argument("--program", action="append", choices=PROGRAMS, help="only these programs")
@@ -159,7 +163,7 @@ def main():
         for session in sessions:
             total += 1
             expected = run([], os.path.join(args.reference, program), session)
-            actual = run(args.runner, os.path.join(args.candidate, program), session)
+            actual = run(args.runner, os.path.join(args.candidate, program + args.suffix), session)
             if expected != actual:
                 differences += 1
                 if differences <= 5:
