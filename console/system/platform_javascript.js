@@ -68,7 +68,7 @@ var LibraryNumconsoleHost = {
       if (/^unreachable/.test(message)) return 0;
       if (/memory access out of bounds/.test(message)) return 1;
       if (/(divide|remainder) by zero/.test(message)) return 3;
-      if (/integer overflow/.test(message)) return 4;
+      if (/integer overflow|divide result unrepresentable/.test(message)) return 4;
       if (/unrepresentable|invalid conversion/.test(message)) return 5;
       if (/null function|signature mismatch|table index/.test(message)) return 6;
       return -1;
