@@ -13,7 +13,10 @@
 // The result: {rows, exitCode, problems: [...]}, where rows are the screen
 // at the end, or where a step waited in vain. With `list`, the page is
 // only loaded, and the result holds the lines of its list of programs
-// (items) and whether a terminal is there.
+// (items) and whether a terminal is there. For benchmarks the result also
+// holds, for each step, when its screen showed and when its actions were
+// done (shownAt, typedAt), in milliseconds from the start of the
+// navigation, as closely as the screen is looked at (every 5 ms).
 'use strict';
 
 const path = require('path');
@@ -27,6 +30,7 @@ const plan = JSON.parse(fs.readFileSync(0, 'utf8'));
 
 const ADDRESS = /(in module \S+ at )[0-9A-F]{8}\./g;
 const WAIT = 10000;  // milliseconds for what the screen should show
+const POLL = 5;  // milliseconds between two looks at the screen
 
 function masked(rows) {
   return rows.map((row) => row.replace(ADDRESS, '$1XXXXXXXX.'));
@@ -48,7 +52,7 @@ async function waitForScreen(page, expected) {
   while (Date.now() < deadline) {
     rows = await screen(page);
     if (JSON.stringify(masked(rows)) === want) return {ok: true, rows};
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    await new Promise((resolve) => setTimeout(resolve, POLL));
   }
   return {ok: false, rows};
 }
@@ -84,7 +88,7 @@ async function main() {
            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
   const problems = [];
-  const result = {rows: [], exitCode: null, problems};
+  const result = {rows: [], exitCode: null, problems, shownAt: [], typedAt: []};
   try {
     const page = await browser.newPage();
     // The page stays in its own folder, raises nothing and logs nothing.
@@ -98,12 +102,14 @@ async function main() {
     page.on('console', (message) => problems.push('console ' + message.type() + ': ' + message.text()));
     page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
 
+    let start = Date.now();
     await page.goto(plan.url, {waitUntil: 'load'});
     if (plan.offline) {
       // The service worker has kept the site and controls the page.
       await page.evaluate(() => navigator.serviceWorker.ready);
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: WAIT});
       await page.setOfflineMode(true);
+      start = Date.now();
       await page.reload({waitUntil: 'load'});
     }
     if (plan.list) {
@@ -113,12 +119,14 @@ async function main() {
     }
     for (const step of plan.steps) {
       const shown = await waitForScreen(page, step.screen);
+      result.shownAt.push(Date.now() - start);
       result.rows = shown.rows;
       if (!shown.ok) {
         problems.push('the screen did not show ' + JSON.stringify(step.screen));
         return result;
       }
       for (const action of step.actions) await act(page, action);
+      result.typedAt.push(Date.now() - start);
     }
     await page.waitForFunction(() => document.getElementById('exit-code').textContent !== '', {timeout: WAIT});
     result.exitCode = Number(await page.$eval('#exit-code', (element) => element.textContent));

@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""The figures of the web build (docs/performance.md, "In a web browser").
+
+- What a browser downloads for one program, gzipped (gzip -9), file by file.
+- The time from the start of the navigation to the first prompt on the
+  screen, in headless Chromium, over http from a static server on this
+  machine.
+- One pass of cosseries with x = 700: in the page, from the Enter after 700
+  to the result line on the screen; under node and natively as the average
+  of 1,000 passes on a pipe, less the run of one pass (start-up and end).
+
+    bench/web_page_bench.py --site build/web/site --web web \\
+        --native build/default/bin --native build/soft/bin --node build/web/bin
+
+Each figure is the median of --runs runs (default 5).
+"""
+import argparse
+import gzip
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
+
+import browser_sessions  # noqa: E402
+
+PAGE_FILES = ["index.html", "page.css", "terminal.js", "xterm.js", "xterm.css"]
+PASSES = 1000
+
+
+def download(site, program):
+    sizes = {}
+    for name in PAGE_FILES + [program + ".js"]:
+        with open(os.path.join(site, name), "rb") as f:
+            sizes[name] = len(gzip.compress(f.read(), 9))
+    return sizes
+
+
+def page_timings(options):
+    """(first prompt, one pass of x = 700) in milliseconds, one run."""
+    steps = [(b"Zadej cislo: ", b"700\n"),
+             (browser_sessions.lines("x=700.000 y=-0.839 y1= 1.2E+0286") + b"Konec??? (k): ", b"k\n"), (b"", b"\n")]
+    plan, _ = browser_sessions.plan_of("cosseries", steps, b"")
+    server = browser_sessions.serve(options.site)
+    try:
+        url = "http://127.0.0.1:%d/index.html?program=cosseries" % server.server_address[1]
+        result = browser_sessions.drive(options, {"url": url, "chromium": browser_sessions.CHROMIUM, "steps": plan})
+    finally:
+        server.shutdown()
+    if result["problems"]:
+        raise SystemExit("the page failed: %s" % result["problems"])
+    return result["shownAt"][0], result["shownAt"][1] - result["typedAt"][0]
+
+
+def run_time(command, session):
+    start = time.perf_counter()
+    subprocess.run(command, input=session, stdout=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - start
+
+
+def per_pass(command):
+    """Milliseconds a pass of x = 700, from 1,000 passes less one."""
+    many = b"700\nn\n" * (PASSES - 1) + b"700\nk\n\n"
+    one = b"700\nk\n\n"
+    return (run_time(command, many) - run_time(command, one)) / (PASSES - 1) * 1000
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--web", required=True, help="the folder with node_modules (web/)")
+    parser.add_argument("--native", action="append", default=[], help="a folder of native programs (repeatable)")
+    parser.add_argument("--node", help="the folder of the programs for node (build/web/bin)")
+    parser.add_argument("--runs", type=int, default=5)
+    options = parser.parse_args()
+
+    for program in ("rootcalc", "cosseries", "gcdcalc"):
+        sizes = download(options.site, program)
+        print("download, gzipped, %s: %s, in all %.1f KB" % (
+            program, ", ".join("%s %.1f KB" % (name, size / 1000) for name, size in sizes.items()),
+            sum(sizes.values()) / 1000))
+
+    timings = [page_timings(options) for _ in range(options.runs)]
+    print("page, first prompt: %d ms (runs: %s)" % (statistics.median(t[0] for t in timings),
+                                                    [t[0] for t in timings]))
+    print("page, one pass of cosseries at x = 700: %d ms (runs: %s)" % (
+        statistics.median(t[1] for t in timings), [t[1] for t in timings]))
+    commands = [("native " + folder, [os.path.join(folder, "cosseries")]) for folder in options.native]
+    if options.node:
+        commands.append(("node " + options.node, ["node", os.path.join(options.node, "cosseries.js")]))
+    for name, command in commands:
+        passes = [per_pass(command) for _ in range(options.runs)]
+        print("%s, one pass of cosseries at x = 700: %.3f ms" % (name, statistics.median(passes)))
+
+
+if __name__ == "__main__":
+    main()
