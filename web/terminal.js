@@ -9,7 +9,10 @@
 (function () {
   'use strict';
 
-  var PROGRAMS = ['rootcalc', 'cosseries', 'gcdcalc'];
+  // The programs are those that the page lists, as index.html?program=...
+  var PROGRAMS = Array.prototype.map.call(document.querySelectorAll('#programs a'), function (link) {
+    return new URL(link.href).searchParams.get('program');
+  });
   var program = new URLSearchParams(location.search).get('program');
 
   // Once visited over http(s), the site can be added to a home screen

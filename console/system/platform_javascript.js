@@ -31,7 +31,10 @@ var LibraryNumconsoleHost = {
 
     // The host enters the module at two places: main, and the return of a
     // read that waited. A trap there has unwound the module's stack and
-    // arrives as a JavaScript error; both places hand it to trapped().
+    // arrives as a JavaScript error; both places hand it to trapped(). In
+    // the page the program then has ended: main leaves as the end of the
+    // process leaves it, and the return of a read, which the page's promise
+    // of the bytes made, has nothing more to do.
     start: function() {
       // The script's own file is known only while it is being run.
       numconsoleHost.script = typeof document != 'undefined' && document.currentScript ?
@@ -42,8 +45,7 @@ var LibraryNumconsoleHost = {
           try {
             return main(argc, argv);
           } catch (e) {
-            numconsoleHost.trapped(e);
-            throw e;
+            throw numconsoleHost.trapped(e) ? 'unwind' : e;
           }
         };
       });
@@ -53,8 +55,7 @@ var LibraryNumconsoleHost = {
       try {
         wakeUp(value);
       } catch (e) {
-        if (e === 'unwind' || e instanceof ExitStatus) return;
-        numconsoleHost.trapped(e);
+        if (e === 'unwind' || e instanceof ExitStatus || numconsoleHost.trapped(e)) return;
         throw e;
       }
     },
@@ -108,10 +109,12 @@ var LibraryNumconsoleHost = {
       return match ? parseInt(match[1], 16) : 0;
     },
 
+    // Whether the error was a trap that the installed fault handler has
+    // reported, ending the program (under node the process has ended).
     trapped: function(e) {
-      if (!numconsoleHost.catchingTraps) return;
+      if (!numconsoleHost.catchingTraps) return false;
       var trap = numconsoleHost.trapOf(e);
-      if (trap < 0) return;
+      if (trap < 0) return false;
       var address = numconsoleHost.offsetOf(e);
       var wrote = 0;
       if (trap == 1) {
@@ -121,7 +124,13 @@ var LibraryNumconsoleHost = {
         wrote = (opcode >= 0x36 && opcode <= 0x3E) || opcode == 0xFC ? 1 : 0;
       }
       numconsoleHost.catchingTraps = false;
-      Module['_numconsole_trap'](trap, address, wrote);
+      try {
+        Module['_numconsole_trap'](trap, address, wrote);
+      } catch (ended) {
+        // The end of the program in the page: numconsole_host_exit.
+        if (ended !== 'unwind') throw ended;
+      }
+      return true;
     },
 
     errorNumber: function(e) {

@@ -9,9 +9,11 @@ The exit code shows in the element exit-code, and the page raises no error,
 logs nothing and asks for nothing outside its folder.
 
 The site is served over http by a plain static server on 127.0.0.1, and
-opened from file:// and offline too.
+opened from file:// and offline too. The engine's traps are met in a page of
+their own (--trap-site), the terminal page with the trap probe as its
+program, so that the users' site stays without it.
 
-    browser_sessions.py --site build/web/site --web web --test typed_rootcalc
+    browser_sessions.py --site build/web/site --trap-site build/web/trap-site --web web --test typed_rootcalc
 """
 import argparse
 import functools
@@ -28,8 +30,10 @@ sys.path.insert(0, os.path.join(HERE, "..", "transcripts"))
 
 import cases_gcdcalc  # noqa: E402
 import cases_rootcalc  # noqa: E402
+import cases_traps  # noqa: E402
 from console_session import CONSOLE_STEPS, SKIPPED, Failure  # noqa: E402
 from cases_common import lines  # noqa: E402
+from transcript import wasm_code_location  # noqa: E402
 
 DRIVER = os.path.join(HERE, "drive_page.js")
 CHROMIUM = "/usr/bin/chromium"
@@ -118,13 +122,19 @@ def drive(options, plan):
     return json.loads(result.stdout)
 
 
-ADDRESS = re.compile(r"(in module \S+ at )[0-9A-F]{8}\.")
+ADDRESS = re.compile(r"(in module \S+ at )([0-9A-F]{8})\.")
+# The address of the instruction in an access violation's message.
+INSTRUCTION_ADDRESS = re.compile(r"(at address )[0-9A-F]{8}( in module )")
+
+
+def masked(row):
+    return INSTRUCTION_ADDRESS.sub(r"\1XXXXXXXX\2", ADDRESS.sub(r"\1XXXXXXXX.", row))
 
 
 def check(result, final, exit_code):
     if result["problems"]:
         raise Failure("; ".join(result["problems"]) + "\n  screen %r" % result["rows"])
-    if [ADDRESS.sub(r"\1XXXXXXXX.", row) for row in result["rows"]] != final:
+    if [masked(row) for row in result["rows"]] != final:
         raise Failure("the screen differs:\n  expected %r\n  actual   %r" % (final, result["rows"]))
     if result["exitCode"] != exit_code:
         raise Failure("exit code %r, expected %d" % (result["exitCode"], exit_code))
@@ -196,6 +206,27 @@ def program_list(options, _):
         raise Failure("a line with diacritics: %r" % result["items"])
 
 
+PROBE = cases_traps.PROGRAM
+
+
+def trap_in_page(options, case):
+    """A trap of the engine in the page, which comes back into the host with
+    the read that waited for the probe's name: the report of the fault
+    table's row on the screen, its address in the function that trapped,
+    and exit code 1 in exit-code."""
+    failure_class, message = case.report
+    message = message.replace("{address}", "XXXXXXXX").replace("{module}", PROBE)
+    end = case.stdout + lines("Exception %s in module %s at XXXXXXXX." % (failure_class, PROBE), message, "")
+    plan, final = plan_of(PROBE, [(b"", case.input)], end)
+    url = "file://" + os.path.abspath(os.path.join(options.trap_site, "index.html?program=" + PROBE))
+    result = drive(options, {"url": url, "chromium": CHROMIUM, "steps": plan})
+    check(result, final, case.exit)
+    address = next(match.group(2) for match in map(ADDRESS.search, result["rows"]) if match)
+    where = wasm_code_location(os.path.join(options.trap_site, PROBE + ".js"), int(address, 16))
+    if not any(case.raised_in in function for function in where):
+        raise Failure("the report's address %s lies in %s, not in %s" % (address, where, case.raised_in))
+
+
 TESTS = {}
 for name in ("rootcalc", "cosseries", "gcdcalc"):
     TESTS["typed_" + name] = (lambda options, program: session(options, "typed", program), name)
@@ -210,11 +241,14 @@ TESTS["file_failure_gcdcalc"] = (lambda options, program: session(options, "fail
 TESTS["offline_cosseries"] = (lambda options, program: session(options, "typed", program, where="offline"),
                               "cosseries")
 TESTS["program_list"] = (program_list, None)
+for case in cases_traps.CASES:
+    TESTS["trap_" + case.name.replace("-", "_")] = (trap_in_page, case)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", default=".", help="the site folder (build/web/site)")
+    parser.add_argument("--trap-site", default=".", help="the trap probe's site (build/web/trap-site)")
     parser.add_argument("--web", default=".", help="the folder with node_modules (web/)")
     parser.add_argument("--test")
     parser.add_argument("--list", action="store_true")
