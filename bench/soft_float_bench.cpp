@@ -24,7 +24,7 @@
 namespace {
 
 using console::ExtendedBits;
-namespace soft = console::soft;
+namespace soft = console::soft_float;
 
 constexpr uint16_t kControlWord = 0x1332;  // the programs'
 

@@ -24,8 +24,8 @@
 namespace {
 
 using console::ExtendedBits;
-using console::soft::CosineOfFinite;
-using console::soft::CosineResult;
+using console::soft_float::CosineOfFinite;
+using console::soft_float::CosineResult;
 
 ExtendedBits Extended(uint16_t signAndExponent, uint64_t significand) {
   ExtendedBits bits;

@@ -24,7 +24,7 @@ using console_test::soft_check::Random;
 
 using console::ExtendedBits;
 using console_test::soft_check::Hex;
-namespace soft = console::soft;
+namespace soft = console::soft_float;
 
 constexpr uint64_t kJ = 0x8000000000000000u;
 constexpr uint16_t kProgramsWord = 0x1332;
@@ -172,12 +172,12 @@ TEST(FastPaths, DoublesAndComparisons) {
     uint64_t fast = 0;
     const bool accepted = soft::StoreNormalAsDouble(x, controlWord, fast);
     const soft::DoubleOutcome plain = soft::ToDouble(x, controlWord);
-    const uint32_t exponent = static_cast<uint32_t>(plain.bits >> 52) & 0x7FF;
+    const uint32_t exponent = static_cast<uint32_t>(plain.value >> 52) & 0x7FF;
     const bool clean = OnlyMaskedInexact(plain.exceptions, controlWord) && exponent != 0 && exponent != 0x7FF;
     // A value that rounds up to the smallest normal double from below may
     // be declined.
     const bool mustAccept = FastWord(controlWord) && Normal(x) && clean && exponent >= 2;
-    EXPECT_TRUE(!accepted || (clean && fast == plain.bits)) << "StoreNormalAsDouble " << Hex(x) << " cw " << controlWord;
+    EXPECT_TRUE(!accepted || (clean && fast == plain.value)) << "StoreNormalAsDouble " << Hex(x) << " cw " << controlWord;
     EXPECT_TRUE(accepted || !mustAccept) << "StoreNormalAsDouble declined " << Hex(x) << " cw " << controlWord;
     stored += accepted ? 1 : 0;
   };
@@ -189,7 +189,7 @@ TEST(FastPaths, DoublesAndComparisons) {
     EXPECT_EQ(accepted, zeroOrNormal) << "CompareNormalsOrZeros " << Hex(a) << " " << Hex(b);
     for (const bool signalling : {false, true}) {
       const soft::Comparison plain = soft::Compare(a, b, 0x1300, signalling);
-      EXPECT_TRUE(!accepted || (plain.exceptions == 0 && plain.order == fast))
+      EXPECT_TRUE(!accepted || (plain.exceptions == 0 && plain.value == fast))
           << "CompareNormalsOrZeros " << Hex(a) << " " << Hex(b);
     }
     compared += accepted ? 1 : 0;

@@ -185,7 +185,7 @@ class Operands {
       case 12: return powers_[random_.Below(powers_.size())];
       case 13: {  // small integers
         const int64_t n = static_cast<int64_t>(random_.Below(2001)) - 1000;
-        return console::soft::FromInt64(n);
+        return console::soft_float::FromInt64(n);
       }
       case 14: {  // the double's boundaries
         static const ExtendedBits kEdges[] = {
@@ -221,7 +221,7 @@ class Operands {
   // the same payload, or a tie partner for the operation.
   ExtendedBits Partner(Operation op, ExtendedBits a) {
     switch (random_.Below(10)) {
-      case 0: return console::soft::Negate(a);
+      case 0: return console::soft_float::Negate(a);
       case 1: return a;
       case 2: {  // the same significand, the other kind of NaN or sign
         ExtendedBits b = a;
@@ -421,7 +421,7 @@ TEST(SoftFloatDifferential, PowersOfTen) {
   const std::vector<ExtendedBits> powers = PowersOfTen();
   std::vector<ExtendedBits> values = powers;
   // Values the programs scale: a few plain numbers and extremes.
-  for (const int64_t n : {int64_t{1}, int64_t{3}, int64_t{7}, int64_t{123456789}, int64_t{999999999999999999}}) values.push_back(console::soft::FromInt64(n));
+  for (const int64_t n : {int64_t{1}, int64_t{3}, int64_t{7}, int64_t{123456789}, int64_t{999999999999999999}}) values.push_back(console::soft_float::FromInt64(n));
   values.push_back(E(0x7FFE, 0xFFFFFFFFFFFFFFFF));
   values.push_back(E(1, 0x8000000000000000));
   values.push_back(E(0, 0x0000000000000123));
@@ -430,7 +430,7 @@ TEST(SoftFloatDifferential, PowersOfTen) {
       for (const ExtendedBits& v : values) {
         for (const Operation op : {Operation::kMultiply, Operation::kDivide}) {
           mismatches.Run({op, v, p, 0, word});
-          mismatches.Run({op, console::soft::Negate(v), p, 0, word});
+          mismatches.Run({op, console::soft_float::Negate(v), p, 0, word});
         }
         mismatches.Run({Operation::kDivide, p, v, 0, word});
       }

@@ -178,19 +178,19 @@ inline uint8_t StoppingGroup(uint8_t exception) {
 }
 
 // Orders as the integer in Observed: Less 0, Equal 1, Greater 2, Unordered 3.
-inline uint64_t OrderCode(console::soft::Order order) { return static_cast<uint64_t>(order); }
+inline uint64_t OrderCode(console::soft_float::Order order) { return static_cast<uint64_t>(order); }
 
 inline Observed FromSoftware(uint8_t exceptions, uint16_t controlWord) {
   Observed o;
   o.exceptions = exceptions;
-  const uint8_t stopping = console::soft::StoppingException(exceptions, controlWord);
+  const uint8_t stopping = console::soft_float::StoppingException(exceptions, controlWord);
   o.stopped = stopping != 0;
   o.stopping = StoppingGroup(stopping);
   return o;
 }
 
 inline Observed RunSoftware(const Case& c) {
-  namespace s = console::soft;
+  namespace s = console::soft_float;
   Observed o;
   switch (c.op) {
     case Operation::kAdd:
@@ -231,7 +231,7 @@ inline Observed RunSoftware(const Case& c) {
       const s::Comparison r = s::Compare(c.a, c.b, c.controlWord, c.op == Operation::kCompareSignalling);
       o = FromSoftware(r.exceptions, c.controlWord);
       o.hasInteger = true;
-      o.integer = OrderCode(r.order);
+      o.integer = OrderCode(r.value);
       break;
     }
     case Operation::kFromInt32:
@@ -246,7 +246,7 @@ inline Observed RunSoftware(const Case& c) {
       const s::DoubleOutcome r = s::ToDouble(c.a, c.controlWord);
       o = FromSoftware(r.exceptions, c.controlWord);
       o.hasInteger = true;
-      o.integer = r.bits;
+      o.integer = r.value;
       break;
     }
     case Operation::kToInt64: {
@@ -264,7 +264,7 @@ inline Observed RunSoftware(const Case& c) {
 // has one and did not decline: a result, and no exception but a masked
 // inexact, which a fast path does not tell.
 inline bool RunFastPath(const Case& c, Observed& fast) {
-  namespace s = console::soft;
+  namespace s = console::soft_float;
   fast = Observed();
   bool accepted = false;
   switch (c.op) {

@@ -29,7 +29,7 @@ using console::kInvalidOperation;
 using console::kOverflow;
 using console::kUnderflow;
 using console::kZeroDivide;
-using console::soft::Order;
+using console::soft_float::Order;
 
 constexpr ExtendedBits X(uint16_t signAndExponent, uint64_t significand) {
   ExtendedBits x{};

@@ -25,7 +25,7 @@ constexpr ExtendedBits kStandInCosine = X(0x3FFE, 0xC0FFEE0000000000);
 
 }  // namespace
 
-namespace console::soft {
+namespace console::soft_float {
 // Stand-in for soft_cosine.cpp: a value no path of Cosine makes itself,
 // inexact for any operand but zero.
 CosineResult CosineOfFinite(ExtendedBits x) {
@@ -33,11 +33,11 @@ CosineResult CosineOfFinite(ExtendedBits x) {
   ++cosineCalls;
   return {kStandInCosine, x.significand != 0};
 }
-}  // namespace console::soft
+}  // namespace console::soft_float
 
 namespace {
 
-namespace soft = console::soft;
+namespace soft = console::soft_float;
 using console_test::soft_check::Agree;
 using console_test::soft_check::Describe;
 using console_test::soft_check::DescribeCase;
@@ -192,10 +192,10 @@ TEST(SoftFloat, IdentitiesHoldForAnyOperands) {
     // Comparisons are antisymmetric.
     const soft::Comparison ab = soft::Compare(a, b, word, true), ba = soft::Compare(b, a, word, true);
     EXPECT_EQ(ab.exceptions, ba.exceptions);
-    const soft::Order mirrored = ab.order == soft::Order::Less      ? soft::Order::Greater
-                                 : ab.order == soft::Order::Greater ? soft::Order::Less
-                                                                    : ab.order;
-    EXPECT_EQ(ba.order, mirrored);
+    const soft::Order mirrored = ab.value == soft::Order::Less      ? soft::Order::Greater
+                                 : ab.value == soft::Order::Greater ? soft::Order::Less
+                                                                    : ab.value;
+    EXPECT_EQ(ba.value, mirrored);
   }
 }
 
@@ -211,7 +211,7 @@ TEST(SoftFloat, DoublesAndIntegersSurviveTheRoundTrip) {
     const bool signallingNaN = (d & 0x7FF8000000000000u) == 0x7FF0000000000000u && (d & 0x000FFFFFFFFFFFFFu) != 0;
     if (signallingNaN) continue;
     const soft::DoubleOutcome stored = soft::ToDouble(loaded.value, 0x1332);
-    EXPECT_EQ(stored.bits, d) << std::hex << d;
+    EXPECT_EQ(stored.value, d) << std::hex << d;
     EXPECT_EQ(stored.exceptions, 0) << std::hex << d;
     // Integers are exact both ways.
     const int64_t n = static_cast<int64_t>(operands.Next() >> (operands.Next() % 64));

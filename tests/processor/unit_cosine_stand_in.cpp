@@ -5,7 +5,7 @@
 #include "soft_cosine.h"
 #include "x87_reference.h"
 
-namespace console::soft {
+namespace console::soft_float {
 
 CosineResult CosineOfFinite(ExtendedBits x) {
   bool inexact = false;
@@ -13,4 +13,4 @@ CosineResult CosineOfFinite(ExtendedBits x) {
   return {value, inexact};
 }
 
-}  // namespace console::soft
+}  // namespace console::soft_float

@@ -37,10 +37,10 @@ ArithmeticFault FaultOf(uint8_t exception) {
 // this one test.
 inline void Check(uint8_t exceptions, uintptr_t address) {
   if ((exceptions & ~controlWord & kAllExceptions) == 0) return;
-  RaiseArithmeticFault(FaultOf(soft::StoppingException(exceptions, controlWord)), address);
+  RaiseArithmeticFault(FaultOf(soft_float::StoppingException(exceptions, controlWord)), address);
 }
 
-inline Extended Checked(const soft::Outcome& outcome, uintptr_t address) {
+inline Extended Checked(const soft_float::Outcome& outcome, uintptr_t address) {
   Check(outcome.exceptions, address);
   return Extended::FromBits(outcome.value);
 }
@@ -52,15 +52,15 @@ inline Extended Checked(const soft::Outcome& outcome, uintptr_t address) {
 // their call and an outcome in memory would cost it.
 
 [[gnu::noinline]] uint64_t PlainStore(Extended x, uintptr_t address) {
-  const soft::DoubleOutcome stored = soft::ToDouble(x.Bits(), controlWord);
+  const soft_float::DoubleOutcome stored = soft_float::ToDouble(x.Bits(), controlWord);
   Check(stored.exceptions, address);
-  return stored.bits;
+  return stored.value;
 }
 
-[[gnu::noinline]] soft::Order PlainCompare(Extended a, Extended b, bool signalling, uintptr_t address) {
-  const soft::Comparison comparison = soft::Compare(a.Bits(), b.Bits(), controlWord, signalling);
+[[gnu::noinline]] soft_float::Order PlainCompare(Extended a, Extended b, bool signalling, uintptr_t address) {
+  const soft_float::Comparison comparison = soft_float::Compare(a.Bits(), b.Bits(), controlWord, signalling);
   Check(comparison.exceptions, address);
-  return comparison.order;
+  return comparison.value;
 }
 
 }  // namespace
@@ -74,59 +74,59 @@ inline Extended Checked(const soft::Outcome& outcome, uintptr_t address) {
 [[gnu::noinline]] Extended SoftFromDouble(double d) {
   uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
-  return Checked(soft::FromDouble(bits, controlWord), CONSOLE_CALLER_ADDRESS());
+  return Checked(soft_float::FromDouble(bits, controlWord), CONSOLE_CALLER_ADDRESS());
 }
 
-[[gnu::noinline]] Extended SoftFromInt32(int32_t n) { return Extended::FromBits(soft::FromInt32(n)); }
+[[gnu::noinline]] Extended SoftFromInt32(int32_t n) { return Extended::FromBits(soft_float::FromInt32(n)); }
 
 [[gnu::noinline]] Extended SoftAdd(Extended a, Extended b) {
-  return Checked(soft::Add(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
+  return Checked(soft_float::Add(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
 }
 
 [[gnu::noinline]] Extended SoftSubtract(Extended a, Extended b) {
-  return Checked(soft::Subtract(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
+  return Checked(soft_float::Subtract(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
 }
 
 [[gnu::noinline]] Extended SoftMultiply(Extended a, Extended b) {
-  return Checked(soft::Multiply(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
+  return Checked(soft_float::Multiply(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
 }
 
 [[gnu::noinline]] Extended SoftDivide(Extended a, Extended b) {
   ExtendedBits result;
-  if (soft::DivideByPowerOfTwo(a.Bits(), b.Bits(), result)) return Extended::FromBits(result);
-  return Checked(soft::Divide(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
+  if (soft_float::DivideByPowerOfTwo(a.Bits(), b.Bits(), result)) return Extended::FromBits(result);
+  return Checked(soft_float::Divide(a.Bits(), b.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
 }
 
 [[gnu::noinline]] bool SoftEqual(Extended a, Extended b) {
-  soft::Order order;
-  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) {
+  soft_float::Order order;
+  if (!soft_float::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) {
     order = PlainCompare(a, b, false, CONSOLE_CALLER_ADDRESS());
   }
-  return order == soft::Order::Equal;
+  return order == soft_float::Order::Equal;
 }
 
 [[gnu::noinline]] bool SoftLess(Extended a, Extended b) {
-  soft::Order order;
-  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) {
+  soft_float::Order order;
+  if (!soft_float::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) {
     order = PlainCompare(a, b, true, CONSOLE_CALLER_ADDRESS());
   }
-  return order == soft::Order::Less;
+  return order == soft_float::Order::Less;
 }
 
 [[gnu::noinline]] bool SoftLessOrEqual(Extended a, Extended b) {
-  soft::Order order;
-  if (!soft::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) {
+  soft_float::Order order;
+  if (!soft_float::CompareNormalsOrZeros(a.Bits(), b.Bits(), order)) {
     order = PlainCompare(a, b, true, CONSOLE_CALLER_ADDRESS());
   }
-  return order == soft::Order::Less || order == soft::Order::Equal;
+  return order == soft_float::Order::Less || order == soft_float::Order::Equal;
 }
 
 [[gnu::noinline]] Extended SoftSquareRoot(Extended x) {
-  return Checked(soft::SquareRoot(x.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
+  return Checked(soft_float::SquareRoot(x.Bits(), controlWord), CONSOLE_CALLER_ADDRESS());
 }
 
 [[gnu::noinline]] Extended SoftCosine(Extended x) {
-  const soft::CosineOutcome cosine = soft::Cosine(x.Bits(), controlWord);
+  const soft_float::CosineOutcome cosine = soft_float::Cosine(x.Bits(), controlWord);
   // Out of the unit's range the operand is left as it was, and the
   // result is 0.
   if (cosine.outOfRange) return Extended();
@@ -135,14 +135,14 @@ inline Extended Checked(const soft::Outcome& outcome, uintptr_t address) {
 
 [[gnu::noinline]] double SoftStoreReal(Extended x) {
   uint64_t bits;
-  if (!soft::StoreNormalAsDouble(x.Bits(), controlWord, bits)) bits = PlainStore(x, CONSOLE_CALLER_ADDRESS());
+  if (!soft_float::StoreNormalAsDouble(x.Bits(), controlWord, bits)) bits = PlainStore(x, CONSOLE_CALLER_ADDRESS());
   double value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
 }
 
 [[gnu::noinline]] int64_t SoftRoundToInteger(Extended x) {
-  const soft::IntegerOutcome rounded = soft::ToInt64(x.Bits(), controlWord);
+  const soft_float::IntegerOutcome rounded = soft_float::ToInt64(x.Bits(), controlWord);
   Check(rounded.exceptions, CONSOLE_CALLER_ADDRESS());
   return rounded.value;
 }

@@ -26,66 +26,35 @@
 #include <cstdint>
 
 #include "extended_bits.h"
-#include "soft_float.h"
+#include "primitives.h"
+#include "rounding.h"
+#include "outcome.h"
+#include "unit_rules.h"
 
-namespace console::soft {
-
-namespace fast_path {
-
-using uint128 = unsigned __int128;
-
-inline constexpr uint64_t kIntegerBit = 0x8000000000000000u;
-inline constexpr uint16_t kSignBit = 0x8000;
-inline constexpr uint16_t kRoundingControl = 0x0C00;
-
-[[gnu::always_inline]] inline bool NearestWithInexactMasked(uint16_t controlWord) {
-  return (controlWord & (kRoundingControl | kInexact)) == kInexact;
-}
-
-// A biased exponent of the normals, 1..7FFE.
-[[gnu::always_inline]] inline bool NormalExponent(int32_t biased) {
-  return static_cast<uint32_t>(biased - 1) < kExtendedMaxExponent - 1;
-}
-
-[[gnu::always_inline]] inline bool IsNormal(ExtendedBits x) { return NormalExponent(x.BiasedExponent()) && x.IntegerBit(); }
-
-// A normal's magnitude as one number in the order of the magnitudes: the
-// exponent, then the significand. A zero's is 0.
-[[gnu::always_inline]] inline uint128 Magnitude(ExtendedBits x) {
-  return (static_cast<uint128>(x.BiasedExponent()) << 64) | x.significand;
-}
-
-}  // namespace fast_path
+namespace console::soft_float {
 
 // fdiv of a normal by a normal power of two: a moves by the divisor's
 // exponent, exactly, and nothing is raised under any control word.
 [[gnu::always_inline]] inline bool DivideByPowerOfTwo(ExtendedBits a, ExtendedBits b, ExtendedBits& result) {
-  using namespace fast_path;
-  if (b.significand != kIntegerBit || !IsNormal(a) || !NormalExponent(b.BiasedExponent())) return false;
+  if (b.significand != kIntegerBit || !BothNormal(a, b)) return false;
   const int32_t biased = a.BiasedExponent() - b.BiasedExponent() + kExtendedBias;
-  if (!NormalExponent(biased)) return false;
-  result.significand = a.significand;
-  result.signAndExponent = static_cast<uint16_t>(((a.signAndExponent ^ b.signAndExponent) & kSignBit) | biased);
+  if (static_cast<uint32_t>(biased - 1) >= kExtendedMaxExponent - 1) return false;  // not a normal
+  result = Make(a.Negative() != b.Negative(), biased, a.significand);
   return true;
 }
 
 // fstp m64 of a normal whose double is a normal, rounding to nearest with
 // inexact masked.
 [[gnu::always_inline]] inline bool StoreNormalAsDouble(ExtendedBits a, uint16_t controlWord, uint64_t& doubleBits) {
-  using namespace fast_path;
-  if (!NearestWithInexactMasked(controlWord) || !IsNormal(a)) return false;
-  const int32_t exponent = a.BiasedExponent() - kExtendedBias + 1023;
-  if (static_cast<uint32_t>(exponent - 1) >= 0x7FE) return false;  // beyond the double's normals
-  // 53 bits kept, 11 cut, rounded to nearest with ties to even: one more
-  // when the cut bits and the last kept bit add up to more than 0x400 (by
-  // arithmetic, not a branch: the cut bits are as likely above as below).
-  const uint64_t kept = a.significand >> 11;
-  const uint64_t cut = a.significand & 0x7FF;
-  const uint64_t up = (cut + 0x3FF + (kept & 1)) >> 11;
-  // The integer bit, bit 52 of `kept`, adds one to the exponent field, and
-  // a rounding that carries out of 53 bits one more.
+  const bool nearestInexactMasked = RoundingOf(controlWord) == Rounding::kNearest && !Unmasked(controlWord, kInexact);
+  if (!nearestInexactMasked || !IsNormal(a)) return false;
+  const int32_t exponent = a.BiasedExponent() - kExtendedBias + kDoubleFormat.bias;
+  if (static_cast<uint32_t>(exponent - 1) >= kDoubleFormat.maxExponent) return false;  // beyond the double's normals
+  // The integer bit, bit 52 of the significand rounded, adds one to the
+  // exponent field, and a rounding that carries out of 53 bits one more.
+  const Cut cut = CutAfter(Words(a.significand, 0), kDoubleFormat.precision);
   const uint64_t sign = static_cast<uint64_t>(a.Negative() ? 1 : 0) << 63;
-  const uint64_t bits = sign + (static_cast<uint64_t>(exponent - 1) << 52) + kept + up;
+  const uint64_t bits = sign + (static_cast<uint64_t>(exponent - 1) << 52) + Rounded(cut, Rounding::kNearest, false);
   if (((bits >> 52) & 0x7FF) == 0x7FF) return false;  // rounded up to 2^1024: overflow
   doubleBits = bits;
   return true;
@@ -94,11 +63,12 @@ inline constexpr uint16_t kRoundingControl = 0x0C00;
 // fcomi and fucomi of normals and zeros, which raise nothing under any
 // control word: the two agree there.
 [[gnu::always_inline]] inline bool CompareNormalsOrZeros(ExtendedBits a, ExtendedBits b, Order& order) {
-  using namespace fast_path;
   const auto normalOrZero = [](ExtendedBits x) { return IsNormal(x) || (x.BiasedExponent() == 0 && x.significand == 0); };
   if (!normalOrZero(a) || !normalOrZero(b)) return false;
-  const uint128 ma = Magnitude(a);
-  const uint128 mb = Magnitude(b);
+  // The magnitudes in their order: the exponent, then the significand; a
+  // zero's is 0.
+  const uint128 ma = Words(a.BiasedExponent(), a.significand);
+  const uint128 mb = Words(b.BiasedExponent(), b.significand);
   if (a.Negative() != b.Negative()) {
     order = (ma | mb) == 0 ? Order::Equal : a.Negative() ? Order::Less : Order::Greater;  // +0 is -0
   } else if (ma == mb) {
@@ -109,4 +79,4 @@ inline constexpr uint16_t kRoundingControl = 0x0C00;
   return true;
 }
 
-}  // namespace console::soft
+}  // namespace console::soft_float

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
-namespace console::soft {
-namespace {
+#include "primitives.h"
+#include "rounding.h"
+#include "unit_rules.h"
 
-using uint128 = unsigned __int128;
+namespace console::soft_float {
+namespace {
 
 // The unit's pi/2 in units of 2^-65: pi cut after 66 significant bits,
 // halved. True pi/2 in these units is 3243F6A8885A308D3.13198A2E..., so the
@@ -86,52 +88,27 @@ uint128 AlternatingSeries(uint128 z, int first) {
 // (2^128 - 0 wraps to 0), and r minus it below r, as the true values are.
 uint128 ProductRoundedUp(uint128 a, uint128 b) { return MultiplyHigh(a, b) + 1; }
 
-// The leading zero bits of a nonzero value.
-int32_t LeadingZeros(uint128 value) {
-  const uint64_t high = static_cast<uint64_t>(value >> 64);
-  if (high != 0) return __builtin_clzll(high);
-  return 64 + __builtin_clzll(static_cast<uint64_t>(value));
-}
-
 // Rounds `significand` * 2^(exponent - 127), significand at least 2^127,
-// to a 64-bit significand, to nearest with ties to even.
-ExtendedBits RoundToExtended(bool negative, uint128 significand, int32_t exponent) {
-  uint64_t high = static_cast<uint64_t>(significand >> 64);
-  const uint64_t low = static_cast<uint64_t>(significand);
-  const uint64_t half = uint64_t{1} << 63;
-  if (low > half || (low == half && (high & 1) != 0)) {
-    ++high;
-    if (high == 0) {  // carried out of the top: exactly the next power of two
-      high = half;
-      ++exponent;
-    }
-  }
-  ExtendedBits result;
-  result.significand = high;
-  result.signAndExponent =
-      static_cast<uint16_t>((negative ? 0x8000 : 0) | (exponent + kExtendedBias));
-  return result;
+// to 64 bits as every result is rounded (rounding.h), to nearest: the
+// cosine takes no control word. Its results lie well inside the range, so
+// no mask is read.
+ExtendedBits RoundedToNearest(bool negative, uint128 significand, int32_t exponent) {
+  constexpr uint16_t kToNearest = kAllExceptions;  // rounding control 0
+  return RoundToExtended({negative, exponent, significand}, kToNearest, 0).value;
 }
 
-ExtendedBits One() {
-  ExtendedBits one;
-  one.significand = uint64_t{1} << 63;
-  one.signAndExponent = static_cast<uint16_t>(kExtendedBias);
-  return one;
-}
+ExtendedBits One() { return Make(false, kExtendedBias, kIntegerBit); }
 
 }  // namespace
 
 CosineResult CosineOfFinite(ExtendedBits x) {
   if (x.significand == 0) return {One(), false};  // +-0: exactly 1
-  // Value = significand * 2^(exponent - 63); a zero biased exponent
-  // (denormal, pseudo-denormal) means the exponent of 1.
-  const int32_t exponent = (x.BiasedExponent() == 0 ? 1 : x.BiasedExponent()) - kExtendedBias;
+  // |x| = significand * 2^(exponent - 63), below 2^63.
+  const Finite f = Unpack(x);
+  const int32_t exponent = f.exponent;
   // Below 2^-32 the cosine is above 1 - 2^-65, half an ulp below 1, and
   // rounds to 1, which it never equals.
   if (exponent < -32) return {One(), true};
-  // Outside the contract: the unit leaves such an operand as it is.
-  if (exponent >= 63) return {x, false};
 
   // |r| as 0.128 fixed point, the quadrant k mod 4, the sign of r.
   uint128 reduced;
@@ -139,10 +116,10 @@ CosineResult CosineOfFinite(ExtendedBits x) {
   bool reducedNegative = false;
   if (exponent < -1) {
     // |x| < 1/2 < pi/4: nothing to take off. The shift is 33..63.
-    reduced = static_cast<uint128>(x.significand) << (exponent + 65);
+    reduced = static_cast<uint128>(f.significand) << (exponent + 65);
   } else {
     // |x| in units of 2^-65, exact: at most 2^128 - 2^64 for x < 2^63.
-    const uint128 scaled = static_cast<uint128>(x.significand) << (exponent + 2);
+    const uint128 scaled = static_cast<uint128>(f.significand) << (exponent + 2);
     // k = the nearest integer to |x| / (pi/2); the unit's pi/2 is odd in
     // these units, so there is never a tie.
     uint128 quotient = scaled / kUnitHalfPi;
@@ -171,7 +148,7 @@ CosineResult CosineOfFinite(ExtendedBits x) {
     // else a true value that close to a midpoint is a chance of about 2^-60
     // per argument.
     const uint128 cosine = uint128{0} - ProductRoundedUp(square, AlternatingSeries(square, 2));
-    return {RoundToExtended(quadrant == 2, cosine, -1), true};
+    return {RoundedToNearest(quadrant == 2, cosine, -1), true};
   }
   // sin r = r (1 - z (1/3! - z/5! + ...)), with r scaled up to its leading
   // bit first so that a small remainder keeps its 128 bits.
@@ -184,7 +161,7 @@ CosineResult CosineOfFinite(ExtendedBits x) {
     ++shift;
   }
   const bool negative = (quadrant == 1) != reducedNegative;
-  return {RoundToExtended(negative, sine, -1 - shift), true};
+  return {RoundedToNearest(negative, sine, -1 - shift), true};
 }
 
-}  // namespace console::soft
+}  // namespace console::soft_float

@@ -41,7 +41,7 @@
 
 #include "extended_bits.h"
 
-namespace console::soft {
+namespace console::soft_float {
 
 struct CosineResult {
   ExtendedBits value;
@@ -54,4 +54,4 @@ struct CosineResult {
 // handled by the caller, not here.
 CosineResult CosineOfFinite(ExtendedBits x);
 
-}  // namespace console::soft
+}  // namespace console::soft_float

@@ -73,24 +73,9 @@
 #include <cstdint>
 
 #include "extended_bits.h"
+#include "outcome.h"
 
-namespace console::soft {
-
-// What one operation of the unit gives under a control word.
-// exceptions: the FloatingPointException bits the operation raised. When one
-// of them is unmasked in the control word (StoppingException is not 0) the
-// unit stops at this operation (a fault) and `value` is unspecified; the set
-// then holds what the unit had raised when it stopped (e.g. only
-// kDenormalOperand when an unmasked denormal operand stops it before it
-// computes). Otherwise `value` is the unit's result and `exceptions` are the
-// flags it sets.
-struct Outcome {
-  ExtendedBits value;
-  uint8_t exceptions;
-};
-
-// The real indefinite, the default NaN of an invalid operation.
-inline constexpr ExtendedBits kRealIndefinite{0xC000000000000000u, 0xFFFF};
+namespace console::soft_float {
 
 // fadd: a + b. An exact zero sum of operands of opposite signs (1 + -1,
 // 0 + -0) is +0, -0 under rounding down; -0 + -0 is -0. inf + -inf is
@@ -146,11 +131,6 @@ CosineOutcome Cosine(ExtendedBits a, uint16_t controlWord);
 // operand raises kDenormalOperand. +0 and -0 are Equal; a pseudo-denormal
 // equals the normal of the same value (0000:8000000000000000 equals
 // 0001:8000000000000000, with kDenormalOperand).
-enum class Order { Less, Equal, Greater, Unordered };
-struct Comparison {
-  Order order;
-  uint8_t exceptions;
-};
 Comparison Compare(ExtendedBits a, ExtendedBits b, uint16_t controlWord, bool signalling);
 
 // fchs and fabs: flip or clear the sign bit of any encoding, NaNs and
@@ -160,43 +140,14 @@ ExtendedBits Abs(ExtendedBits a);
 
 // fild m32 / fild m64: exact; 0 is +0. FromInt64(INT64_MIN) is
 // C03E:8000000000000000.
-inline ExtendedBits FromInt64(int64_t n) {
-  if (n == 0) return {};
-  const bool negative = n < 0;
-  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-  const int shift = __builtin_clzll(magnitude);
-  return {magnitude << shift, static_cast<uint16_t>((negative ? 0x8000 : 0) | (kExtendedBias + 63 - shift))};
-}
+ExtendedBits FromInt64(int64_t n);
 inline ExtendedBits FromInt32(int32_t n) { return FromInt64(n); }
 
 // fld m64: exact widening. A subnormal double raises kDenormalOperand and
 // is normalized (0000000000000001 gives 3BCD:8000000000000000); a
 // signalling NaN raises kInvalidOperation and is quieted; a NaN's 52-bit
 // fraction becomes bits 62-11 of the significand.
-// (Inline: the operators widen doubles more than they do anything else,
-// and a call and an outcome in memory cost more than the bit work.)
-inline Outcome FromDouble(uint64_t doubleBits, uint16_t controlWord) {
-  const uint16_t sign = static_cast<uint16_t>((doubleBits >> 48) & 0x8000);
-  const int32_t exponent = static_cast<int32_t>((doubleBits >> 52) & 0x7FF);
-  const uint64_t fraction = doubleBits & 0x000FFFFFFFFFFFFFu;
-  constexpr uint64_t kIntegerBit = 0x8000000000000000u;
-  if (exponent == 0x7FF) {
-    const uint16_t top = static_cast<uint16_t>(sign | kExtendedMaxExponent);
-    if (fraction == 0) return {{kIntegerBit, top}, 0};
-    // A NaN, quieted; the double's quiet bit becomes bit 62.
-    constexpr uint64_t kQuietBit = 0x4000000000000000u;
-    const bool quiet = ((fraction << 11) & kQuietBit) != 0;
-    return {{kIntegerBit | kQuietBit | (fraction << 11), top}, static_cast<uint8_t>(quiet ? 0 : kInvalidOperation)};
-  }
-  if (exponent == 0) {
-    if (fraction == 0) return {{0, sign}, 0};
-    if ((controlWord & kDenormalOperand) == 0) return {{}, kDenormalOperand};
-    // fraction x 2^-1074, normalized.
-    const int shift = __builtin_clzll(fraction);
-    return {{fraction << shift, static_cast<uint16_t>(sign | (kExtendedBias - 1074 + 63 - shift))}, kDenormalOperand};
-  }
-  return {{kIntegerBit | (fraction << 11), static_cast<uint16_t>(sign | (exponent - 1023 + kExtendedBias))}, 0};
-}
+Outcome FromDouble(uint64_t doubleBits, uint16_t controlWord);
 
 // fstp m64: one rounding to 53 bits, under the same rules as the extended
 // results (tininess after rounding) in the double's range, except that an
@@ -213,10 +164,6 @@ inline Outcome FromDouble(uint64_t doubleBits, uint16_t controlWord) {
 // (3C00:FFFFFFFFFFFFFC00) rounds to 2^-1022 with kInexact alone (not
 // tiny after rounding); 2^-1075 (3BCC:8000000000000000) is a tie that
 // gives +0 with kUnderflow | kInexact.
-struct DoubleOutcome {
-  uint64_t bits;
-  uint8_t exceptions;
-};
 DoubleOutcome ToDouble(ExtendedBits a, uint16_t controlWord);
 
 // fistp m64 under the rounding of the control word. NaNs, infinities,
@@ -225,10 +172,6 @@ DoubleOutcome ToDouble(ExtendedBits a, uint16_t controlWord);
 // kInexact). No denormal-operand exception. Example: 2^63 - 0.5
 // (403D:FFFFFFFFFFFFFFFF) rounds to 2^63 and is invalid, while its
 // negative rounds to INT64_MIN with kInexact.
-struct IntegerOutcome {
-  int64_t value;
-  uint8_t exceptions;
-};
 IntegerOutcome ToInt64(ExtendedBits a, uint16_t controlWord);
 
 // The exception that stops the unit for a set of raised exceptions under a
@@ -239,4 +182,4 @@ IntegerOutcome ToInt64(ExtendedBits a, uint16_t controlWord);
 // StoppingException(kUnderflow | kInexact, 0x1302) is kUnderflow.
 uint8_t StoppingException(uint8_t exceptions, uint16_t controlWord);
 
-}  // namespace console::soft
+}  // namespace console::soft_float

@@ -1,0 +1,184 @@
+// How the software arithmetic rounds, as the unit does: one rounding rule
+// (RoundsUp) for every result, whether an operation's, the cosine's, a
+// store's to a double or a conversion's to an integer, and one routine
+// (RoundExact) that rounds an exact result into a format with the unit's
+// overflow and underflow.
+#pragma once
+
+#include <cstdint>
+
+#include "extended_bits.h"
+#include "primitives.h"
+#include "outcome.h"
+#include "unit_rules.h"
+
+namespace console::soft_float {
+
+// The rounding control, bits 10-11 of the control word.
+enum class Rounding : uint8_t { kNearest = 0, kDown = 1, kUp = 2, kTowardZero = 3 };
+
+inline Rounding RoundingOf(uint16_t controlWord) { return static_cast<Rounding>((controlWord >> 10) & 3); }
+
+// ---------------------------------------------------------------------------
+// The rounding rule.
+
+// A magnitude cut short: `kept` the bits kept, `rest` the bits cut off,
+// left-aligned, so that bit 63 of `rest` is worth half a unit of the last
+// bit kept. A bit set further down than `rest` holds is folded into its
+// bit 0, which is never the half bit: only whether the rest is zero, below,
+// at or above one half counts.
+struct Cut {
+  uint64_t kept;
+  uint64_t rest;
+};
+
+inline constexpr uint64_t kHalf = uint64_t{1} << 63;
+
+// Whether the unit adds one unit to `kept`: to nearest when the rest is
+// above one half, or exactly one half and `kept` odd (ties to even); down
+// or up when anything is cut from a magnitude of that sign; toward zero
+// never. The sum may carry out of the bits kept.
+[[gnu::always_inline]] inline bool RoundsUp(const Cut& cut, Rounding rounding, bool negative) {
+  if (rounding == Rounding::kNearest) return cut.rest > kHalf - (cut.kept & 1);  // the programs' rounding
+  switch (rounding) {
+    case Rounding::kNearest: break;
+    case Rounding::kDown: return negative && cut.rest != 0;
+    case Rounding::kUp: return !negative && cut.rest != 0;
+    case Rounding::kTowardZero: return false;
+  }
+  return false;
+}
+
+[[gnu::always_inline]] inline uint64_t Rounded(const Cut& cut, Rounding rounding, bool negative) {
+  return cut.kept + (RoundsUp(cut, rounding, negative) ? 1 : 0);
+}
+
+// A 128-bit value cut after its top `keptBits` bits, 1 to 64.
+[[gnu::always_inline]] inline Cut CutAfter(uint128 value, int keptBits) {
+  const uint64_t high = High(value), low = Low(value);
+  if (keptBits == 64) return {high, low};
+  return {high >> (64 - keptBits), (high << keptBits) | (low != 0 ? 1 : 0)};
+}
+
+// The same for any number of bits kept, none or fewer (a value below one
+// unit) included: the cut of a denormal result or of an integer part.
+inline Cut CutAfterAny(uint128 value, int32_t keptBits) {
+  if (keptBits >= 1) return CutAfter(value, keptBits);
+  if (keptBits == 0) return {0, High(value) | (Low(value) != 0 ? 1 : 0)};
+  return {0, value != 0 ? 1u : 0u};  // below one half
+}
+
+// ---------------------------------------------------------------------------
+// Exact results, rounded into a format.
+
+// An exact nonzero result: (-1)^negative x significand x 2^(exponent - 127),
+// the significand normalized (bit 127 set). Bits below bit 0 may have been
+// folded into bit 0, which is never rounded at.
+struct Exact {
+  bool negative;
+  int32_t exponent;
+  uint128 significand;
+};
+
+// A finite nonzero operand as an exact result.
+[[gnu::always_inline]] inline Exact ExactOf(const Finite& x) { return {x.negative, x.exponent, Words(x.significand, 0)}; }
+
+// A destination format: `precision` significand bits with the integer bit
+// explicit at bit precision-1, biased exponents 1..maxExponent for normals.
+struct Format {
+  int precision;
+  int32_t bias;
+  int32_t maxExponent;
+};
+inline constexpr Format kExtendedFormat{64, kExtendedBias, kExtendedMaxExponent - 1};
+inline constexpr Format kDoubleFormat{53, 1023, 0x7FE};
+
+// A result rounded into a format. biasedExponent is 0 for a denormal or
+// zero (then the significand's integer bit is clear) and maxExponent + 1
+// for an infinity (then the significand is the integer bit alone).
+struct RoundedResult {
+  uint64_t significand;
+  int32_t biasedExponent;
+  bool negative;
+  uint8_t exceptions;
+};
+
+// Where a result goes. Into a register, an unmasked overflow or underflow
+// still delivers the rounded result (scaled into range), so the unit stops
+// with the inexact of that rounding too; into memory it stops before the
+// store, with overflow or underflow alone.
+enum class Destination : uint8_t { kRegister, kMemory };
+
+// Whether a significand rounded at kPrecision bits carried out of them:
+// 1.11..1 became 10.00..0 (at 64 bits the sum wrapped to 0).
+template <int kPrecision>
+[[gnu::always_inline]] inline bool CarriedOut(uint64_t rounded) {
+  return kPrecision == 64 ? rounded == 0 : (rounded >> kPrecision) != 0;
+}
+
+// A result whose exponent, rounded with an unbounded exponent, lies beyond
+// the normals of the format: overflow, or a tiny result (tininess after
+// rounding). (The exact result comes in its parts, in registers: the
+// common case around the call then keeps its own in registers too.)
+template <const Format& kFormat, Destination kDestination>
+[[gnu::noinline, gnu::cold]] RoundedResult RoundBeyondRange(uint128 exactSignificand, int32_t exactExponent,
+                                                            bool negative, uint16_t controlWord) {
+  constexpr uint64_t kTop = uint64_t{1} << (kFormat.precision - 1);  // the integer bit
+  constexpr int32_t kInfinityExponent = kFormat.maxExponent + 1;
+  const Rounding rounding = RoundingOf(controlWord);
+  // The rounding with an unbounded exponent, as RoundExact made it.
+  const Cut cut = CutAfter(exactSignificand, kFormat.precision);
+  const bool carried = CarriedOut<kFormat.precision>(Rounded(cut, rounding, negative));
+  const int32_t biased = exactExponent + kFormat.bias + (carried ? 1 : 0);
+  const uint8_t stopInexact = kDestination == Destination::kRegister && cut.rest != 0 ? kInexact : 0;
+
+  if (biased > kFormat.maxExponent) {
+    // Overflow. Unmasked, the unit stops.
+    if (Unmasked(controlWord, kOverflow)) {
+      return {kTop, kInfinityExponent, negative, static_cast<uint8_t>(kOverflow | stopInexact)};
+    }
+    const bool toInfinity = rounding == Rounding::kNearest || (rounding == Rounding::kUp && !negative) ||
+                            (rounding == Rounding::kDown && negative);
+    if (toInfinity) return {kTop, kInfinityExponent, negative, kOverflow | kInexact};
+    return {kTop | (kTop - 1), kFormat.maxExponent, negative, kOverflow | kInexact};
+  }
+
+  // Tiny. Unmasked, the unit stops even for an exact result.
+  if (Unmasked(controlWord, kUnderflow)) return {0, 0, negative, static_cast<uint8_t>(kUnderflow | stopInexact)};
+  // Masked: rounded again, from the exact result, on the denormal grid,
+  // whose unit is that of biased exponent 1; a carry into the integer bit
+  // makes it the smallest normal.
+  const Cut denormal = CutAfterAny(exactSignificand, kFormat.precision - (1 - (exactExponent + kFormat.bias)));
+  const uint64_t significand = Rounded(denormal, rounding, negative);
+  const int32_t exponent = (significand & kTop) != 0 ? 1 : 0;
+  return {significand, exponent, negative, static_cast<uint8_t>(denormal.rest != 0 ? kUnderflow | kInexact : 0)};
+}
+
+// Rounds an exact result into a format under a control word: once, to
+// the format's precision with an unbounded exponent, then overflow or
+// underflow as soft_float.h states.
+template <const Format& kFormat, Destination kDestination>
+[[gnu::always_inline]] inline RoundedResult RoundExact(const Exact& exact, uint16_t controlWord) {
+  constexpr int kPrecision = kFormat.precision;
+  constexpr uint64_t kTop = uint64_t{1} << (kPrecision - 1);  // the integer bit
+  const Cut cut = CutAfter(exact.significand, kPrecision);
+  uint64_t significand = Rounded(cut, RoundingOf(controlWord), exact.negative);
+  int32_t biased = exact.exponent + kFormat.bias;
+  if (CarriedOut<kPrecision>(significand)) {
+    significand = kTop;
+    ++biased;
+  }
+  if (static_cast<uint32_t>(biased - 1) >= static_cast<uint32_t>(kFormat.maxExponent)) {
+    return RoundBeyondRange<kFormat, kDestination>(exact.significand, exact.exponent, exact.negative, controlWord);
+  }
+  return {significand, biased, exact.negative, static_cast<uint8_t>(cut.rest != 0 ? kInexact : 0)};
+}
+
+// An exact result rounded into a register: the outcome of an operation,
+// with `raised` (the denormal operand) before what the rounding raised.
+[[gnu::always_inline]] inline Outcome RoundToExtended(const Exact& exact, uint16_t controlWord, uint8_t raised) {
+  const RoundedResult r = RoundExact<kExtendedFormat, Destination::kRegister>(exact, controlWord);
+  return {Make(r.negative, r.biasedExponent, r.significand), static_cast<uint8_t>(raised | r.exceptions)};
+}
+
+}  // namespace console::soft_float
