@@ -17,7 +17,10 @@ strace -c -f, which counts their reads and writes.
 When the bench-static build is there too (cmake --preset bench-static), its
 statically linked programs are measured beside the others; when the
 bench-soft build is there (cmake --preset bench-soft), its programs with the
-software arithmetic are set beside the x87 unit's.
+software arithmetic are set beside the x87 unit's. The software arithmetic's
+add, multiply, divide and square root are set beside the x87 unit's and,
+when the bench build was configured with NUMCONSOLE_SOFTFLOAT_DIR, beside
+SoftFloat's.
 """
 import argparse
 import json
@@ -33,12 +36,17 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
 
-def run_benchmark(binary, extra, repetitions, min_time):
-    """The median of each benchmark of one executable, by name."""
+def run_benchmark(binary, extra, repetitions, min_time, fastest=False):
+    """The median of each benchmark of one executable, by name; with
+    fastest, the repetition of least CPU time instead, the repetitions of all
+    the benchmarks run in a shuffled order, so that a spell of load on a
+    shared machine does not fall on one benchmark alone."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         command = [binary, "--benchmark_out=" + out.name, "--benchmark_out_format=json",
                    "--benchmark_repetitions=%d" % repetitions,
                    "--benchmark_min_time=%g" % min_time] + extra
+        if fastest:
+            command.append("--benchmark_enable_random_interleaving=true")
         run = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if run.returncode != 0:
             sys.exit("%s failed:\n%s" % (" ".join(command), run.stderr))
@@ -47,10 +55,15 @@ def run_benchmark(binary, extra, repetitions, min_time):
     for entry in report["benchmarks"]:
         if entry.get("error_occurred"):
             sys.exit("%s: %s" % (entry["name"], entry.get("error_message", "failed")))
-        if repetitions > 1 and entry.get("aggregate_name") != "median":
-            continue
         name = entry.get("run_name", entry["name"])
         name = re.sub(r"/manual_time$", "", name)
+        if fastest:
+            if entry.get("run_type") == "iteration" and (
+                    name not in results or entry["cpu_time"] < results[name]["cpu_time"]):
+                results[name] = entry
+            continue
+        if repetitions > 1 and entry.get("aggregate_name") != "median":
+            continue
         results[name] = entry
     return results
 
@@ -129,6 +142,10 @@ def main():
 
     numbers = run_benchmark(os.path.join(bin_dir, "number_text_bench"), [],
                             options.repetitions, min_time)
+    # The software arithmetic's operations: the fastest of at least seven
+    # repetitions each, in a shuffled order.
+    operations = run_benchmark(os.path.join(bin_dir, "soft_float_bench"), [],
+                               max(options.repetitions, 7), min_time / 5, fastest=True)
     series = run_benchmark(os.path.join(bin_dir, "cos_series_bench"), [],
                            options.repetitions, min_time)
     dialogues = run_benchmark(os.path.join(bin_dir, "dialogue_bench"),
@@ -145,6 +162,25 @@ def main():
         a = 1.0 / numbers[ours]["items_per_second"]
         b = 1.0 / numbers[theirs]["items_per_second"]
         rows.append((label + ", per value", show_time(a), show_time(b), "%.2fx faster" % (b / a)))
+
+    def per_item(entry):
+        return 1.0 / entry["items_per_second"]
+
+    for operation, label in (("Add", "add"), ("Multiply", "multiply"), ("Divide", "divide"),
+                             ("SquareRoot", "square root")):
+        ours = per_item(operations["BM_" + operation])
+        for other, name in (("SoftFloat", "SoftFloat"), ("Unit", "the x87 unit")):
+            entry = operations.get("BM_%s_%s" % (operation, other))
+            if entry is not None:
+                theirs = per_item(entry)
+                rows.append(("software %s / %s, per operation (fastest)" % (label, name),
+                             show_time(ours), show_time(theirs), "%.2fx the time" % (ours / theirs)))
+    for path, label in (("DivideByPowerOfTwo", "quotient by a power of two"), ("Compare", "comparison"),
+                        ("ToDouble", "store to a double")):
+        plain = per_item(operations["BM_%s_Plain" % path])
+        fast = per_item(operations["BM_%s_Fast" % path])
+        rows.append(("software %s, fast path / plain operation (fastest)" % label,
+                     show_time(fast), show_time(plain), "%.2fx faster" % (plain / fast)))
 
     for program in ("rootcalc", "cosseries", "gcdcalc"):
         entry = dialogues["BM_FileDialogue_" + program]
