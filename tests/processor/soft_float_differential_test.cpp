@@ -502,6 +502,38 @@ TEST(SoftFloatDifferential, ConstructedTies) {
   }
 }
 
+// Square roots whose exact value is a whole 64-bit root or lies beside
+// one: the squares of 32-bit roots (odd exponents) and twice the squares of
+// 31-bit ones (even exponents), a unit or two off them, and the largest
+// significands, whose roots come nearest to 2^64. A root started from an
+// approximation lands on either side of such a value, and only its
+// remainder settles it.
+TEST(SoftFloatDifferential, SquareRootsOfSquaresAndBesideThem) {
+  Mismatches mismatches("square roots of squares");
+  Random random(EnvironmentNumber("SOFT_FLOAT_SEED", 20261217) ^ 0x726F6F7473u);
+  Operands operands(random);
+  for (int i = 0; i < 200000; ++i) {
+    const bool odd = random.OneIn(2);
+    // An exponent of the right parity: the significand's square root is then
+    // root x 2^32 for s = root^2, and w x 2^32 for s = 2 w^2.
+    int32_t exponent = random.Between(1, 0x7FFE);
+    if (((exponent - 0x3FFF) & 1) != (odd ? 1 : 0)) exponent += exponent < 0x7FFE ? 1 : -1;
+    uint64_t significand;
+    if (random.OneIn(8)) {
+      significand = ~uint64_t{0} - random.Below(4);  // roots beside 2^64
+    } else if (odd) {
+      const uint64_t root = 0xB504F334u + random.Below(0xFFFFFFFFu - 0xB504F334u);  // root^2 >= 2^63
+      significand = root * root;
+    } else {
+      const uint64_t w = 0x80000000u + random.Below(0xB504F333u - 0x80000000u);  // 2 w^2 < 2^64
+      significand = 2 * w * w;
+    }
+    significand += static_cast<uint64_t>(random.Between(-2, 2));
+    if ((significand >> 63) == 0) continue;
+    mismatches.Run({Operation::kSquareRoot, E(static_cast<uint16_t>(exponent), significand), {}, 0, operands.ControlWord()});
+  }
+}
+
 TEST(SoftFloatDifferential, SeededRandomRun) {
   const uint64_t seed = EnvironmentNumber("SOFT_FLOAT_SEED", 20261217);
   const uint64_t count = EnvironmentNumber("SOFT_FLOAT_COUNT", 8000000);

@@ -101,65 +101,47 @@ bool Unlikely(bool condition) { return __builtin_expect(condition, 0); }
   return {a.negative != b.negative, exponent, Words(quotient, rest)};
 }
 
-// Seeds for square roots: by the top 8 bits t of h in [2^62, 2^64)
-// (t in 64..255), floor(sqrt(t x 2^8 + 2^7)), in [128, 256): sqrt(h) / 2^24
-// to about 8 bits.
-struct SquareRootSeeds {
-  uint8_t seed[192];
-};
-constexpr SquareRootSeeds MakeSeeds() {
-  SquareRootSeeds seeds{};
-  for (uint32_t t = 64; t < 256; ++t) {
-    const uint32_t v = t * 256 + 128;
-    uint32_t r = 0;
-    while ((r + 1) * (r + 1) <= v) ++r;
-    seeds.seed[t - 64] = static_cast<uint8_t>(r);
+// floor(sqrt(m)) for m in [2^126, 2^128), a root in [2^63, 2^64), and the
+// remainder m - root^2. The hardware's double square root gives the root to
+// 52 bits or so; one Newton step, worked out in doubles and rounded down,
+// brings it to the root or one below; the remainder, exact in integers,
+// tells which.
+[[gnu::always_inline]] inline uint64_t SquareRoot128(uint128 m, uint128& remainder) {
+  // sqrt(high word) = sqrt(m) / 2^32, in [2^31, 2^32), to within 2^-52 of
+  // itself: r0 is the root to within 2^12, a multiple of 4 below 2^64.
+  const double estimate = __builtin_sqrt(static_cast<double>(static_cast<int64_t>(High(m) >> 1)) * 2);
+  const double perUnit = 0x1p-17 / estimate;  // 1 / (2 r0), for a remainder counted in units of 2^16
+  const int64_t quarter = static_cast<int64_t>(estimate * 0x1p30);
+  const uint64_t r0 = static_cast<uint64_t>(quarter < (int64_t{1} << 62) ? quarter : (int64_t{1} << 62) - 1) << 2;
+  // The Newton step from r0, (m - r0^2) / (2 r0), below 2^12 in magnitude
+  // (so m - r0^2 below 2^77). From either side it lands on or above
+  // sqrt(m), by less than 2^-40; worked out in doubles it is off by less
+  // than 2^-38 more. Less 2^-24 and rounded down (the bias keeps what is
+  // truncated positive), it is the root or one below.
+  const int128 deficit = static_cast<int128>(m - static_cast<uint128>(r0) * r0);
+  const double step = static_cast<double>(static_cast<int64_t>(deficit >> 16)) * perUnit;
+  const int64_t whole = static_cast<int64_t>(step + (0x1p14 - 0x1p-24)) - (int64_t{1} << 14);
+  uint64_t r = r0 + static_cast<uint64_t>(whole);
+  remainder = m - static_cast<uint128>(r) * r;
+  if (remainder > 2 * static_cast<uint128>(r)) {  // m >= (r + 1)^2
+    remainder -= 2 * static_cast<uint128>(r) + 1;
+    ++r;
   }
-  return seeds;
-}
-constexpr SquareRootSeeds kSeeds = MakeSeeds();
-
-// floor(sqrt(h)) for h in [2^62, 2^64): a value in [2^31, 2^32). Two
-// Newton steps from the seed, then the last unit settled exactly.
-uint64_t SquareRoot64(uint64_t h) {
-  uint64_t s = static_cast<uint64_t>(kSeeds.seed[(h >> 56) - 64]) << 24;
-  s = (s + h / s) >> 1;  // about 16 bits
-  s = (s + h / s) >> 1;  // about 32 bits
-  constexpr uint64_t kLargest = 0xFFFFFFFFu;  // so that no square below overflows
-  if (s > kLargest) s = kLargest;
-  while (s * s > h) --s;
-  while (s < kLargest && (s + 1) * (s + 1) <= h) ++s;
-  return s;
+  return r;
 }
 
-// floor(sqrt(m)) for m in [2^126, 2^128), and m - root^2.
-uint64_t SquareRoot128(uint128 m, uint128& remainder) {
-  const uint64_t s = SquareRoot64(High(m));
-  // r0 = s 2^32 <= sqrt(m) within about 2^32; one Newton step from below
-  // adds (m - r0^2) / (2 r0), which is below 2^34.
-  const uint128 r0 = static_cast<uint128>(s) << 32;
-  const uint128 deficit = m - r0 * r0;
-  uint128 r = r0 + static_cast<uint64_t>(deficit >> 33) / s;
-  if ((r >> 64) != 0) r = ~uint64_t{0};
-  while (r * r > m) --r;
-  while (r < ~uint64_t{0} && (r + 1) * (r + 1) <= m) ++r;
-  remainder = m - r * r;
-  return static_cast<uint64_t>(r);
-}
-
-Exact ExactSquareRoot(const Finite& a) {
+[[gnu::always_inline]] inline Exact ExactSquareRoot(const Finite& a) {
   // a = significand x 2^(exponent - 63). With m = significand x 2^64 for an
-  // odd exponent, 2^63 for an even one, sqrt(a) = sqrt(m) x 2^k with the
-  // root of m in [2^63, 2^64).
+  // odd exponent, 2^63 for an even one, sqrt(a) = sqrt(m) x 2^(k - 63) with
+  // k = floor(exponent / 2) and the root of m in [2^63, 2^64).
   const bool odd = (a.exponent & 1) != 0;
-  const uint128 m = static_cast<uint128>(a.significand) << (odd ? 64 : 63);
-  const int32_t exponent = odd ? (a.exponent - 1) / 2 : a.exponent / 2;
+  const uint128 m = Words(odd ? a.significand : a.significand >> 1, odd ? 0 : a.significand << 63);
   uint128 remainder;
   const uint64_t root = SquareRoot128(m, remainder);
   // sqrt(m) > root + 1/2 exactly when m - root^2 > root; never equal, m
   // being an integer and (root + 1/2)^2 not.
   const uint64_t rest = RestBits(remainder > root, remainder != 0);
-  return {false, exponent, Words(root, rest)};
+  return {false, a.exponent >> 1, Words(root, rest)};
 }
 
 // ---------------------------------------------------------------------------

@@ -4,8 +4,9 @@
 // (as measured on an AMD EPYC, Zen 3) for any 80-bit operand under a
 // control word: its result and the exception flags it raises, or, when an
 // exception that the control word leaves unmasked occurs, the flags the
-// unit holds when it stops. Pure integer C++: the same bits on any
-// processor.
+// unit holds when it stops. Integer C++ (a square root starts from the
+// hardware's double square root, which integer steps make exact): the
+// same bits on any processor.
 //
 // The control word. Bits 0-5 are the exception masks (FloatingPointException
 // bits; a set bit masks) and are honoured. Bits 10-11, the rounding control,
