@@ -29,76 +29,70 @@ bool Unlikely(bool condition) { return __builtin_expect(condition, 0); }
 // zero significand.
 [[gnu::always_inline]] inline Exact ExactSum(const Finite& a, const Finite& b) {
   // x is the operand of larger magnitude, y is aligned to it: as 128-bit
-  // words, x's significand is the high half and y's is shifted right by the
-  // difference of exponents. Up to 63 binades apart nothing of y is lost;
+  // words, x's significand is the high word and y's is shifted right by the
+  // difference of exponents. Up to 64 binades apart nothing of y is lost;
   // further apart, the bits it loses are folded into bit 0, below the bits
-  // that the rounding reads but enough to tell them nonzero.
+  // that the rounding reads but enough to tell them nonzero. From 127
+  // binades apart y is that bit alone.
   const bool aLarger = a.exponent > b.exponent || (a.exponent == b.exponent && a.significand >= b.significand);
-  const int32_t ex = aLarger ? a.exponent : b.exponent;
-  const uint64_t sx = aLarger ? a.significand : b.significand;
-  const uint64_t sy = aLarger ? b.significand : a.significand;
-  const bool negative = aLarger ? a.negative : b.negative;
-  const uint32_t difference = static_cast<uint32_t>(ex - (aLarger ? b.exponent : a.exponent));
+  const Finite x = aLarger ? a : b;
+  const Finite y = aLarger ? b : a;
+  const uint32_t apart = static_cast<uint32_t>(x.exponent - y.exponent);
   uint64_t yHigh, yLow;
-  if (difference < 64) {
-    yHigh = sy >> difference;
-    yLow = (sy << 1) << (63 - difference);
-  } else if (difference < 128) {
-    yHigh = 0;
-    const uint32_t cut = difference - 64;
-    yLow = (sy >> cut) | (((sy << 1) << (63 - cut)) != 0 ? 1 : 0);
+  if (apart < 64) {
+    yHigh = y.significand >> apart;
+    yLow = (y.significand << 1) << (63 - apart);  // the bits below: none when 0 apart
   } else {
+    const uint32_t cut = (apart < 127 ? apart : 127) - 64;
     yHigh = 0;
-    yLow = 1;
+    yLow = (y.significand >> cut) | (((y.significand << 1) << (63 - cut)) != 0 ? 1 : 0);
   }
-  const uint128 wx = Words(sx, 0);
-  const uint128 wy = Words(yHigh, yLow);
-  int32_t exponent = ex;
-  uint128 sum;
-  if (a.negative == b.negative) {
-    sum = wx + wy;
-    if (sum < wx) {  // carried out: 1 and the 128 bits, shifted right once
-      sum = (sum >> 1) | Words(kIntegerBit, 0) | (sum & 1);
-      ++exponent;
+  if (x.negative == y.negative) {
+    uint64_t high;
+    if (__builtin_add_overflow(x.significand, yHigh, &high)) {
+      // A carry out is worth twice 2^x.exponent: the sum shifted right once,
+      // the bit shifted out folded into bit 0.
+      return {x.negative, x.exponent + 1, Words((high >> 1) | kIntegerBit, (high << 63) | (yLow >> 1) | (yLow & 1))};
     }
-  } else {
-    sum = wx - wy;
-    if (sum == 0) return {false, 0, 0};
+    return {x.negative, x.exponent, Words(high, yLow)};
   }
-  // Bit 127 of wx is worth 2^ex.
-  const int shift = LeadingZeros(sum);
-  return {negative, exponent - shift, sum << shift};
+  const uint128 difference = Words(x.significand, 0) - Words(yHigh, yLow);
+  if (High(difference) >= kIntegerBit) return {x.negative, x.exponent, difference};
+  // Cancellation: the leading bit is lower, by one binade at most when the
+  // operands are two or more apart.
+  if (difference == 0) return {false, 0, 0};
+  const int shift = LeadingZeros(difference);
+  return {x.negative, x.exponent - shift, difference << shift};
 }
 
 [[gnu::always_inline]] inline Exact ExactProduct(const Finite& a, const Finite& b) {
   const uint128 product = static_cast<uint128>(a.significand) * b.significand;  // in [2^126, 2^128)
-  const int top = static_cast<int>(product >> 127);  // 1 when from 2^127 on
-  return {a.negative != b.negative, a.exponent + b.exponent + top, product << (1 - top)};
+  const bool top = (product >> 127) != 0;  // from 2^127 on
+  return {a.negative != b.negative, a.exponent + b.exponent + (top ? 1 : 0), top ? product : product << 1};
 }
 
 // The bits below a 64-bit quotient or root, from its remainder: the rest
 // above or below one half (never exactly one half, see each), nonzero or
 // zero, as RoundsUp reads them.
 [[gnu::always_inline]] inline uint64_t RestBits(bool aboveHalf, bool nonzero) {
-  if (aboveHalf) return 0xC000000000000000u;
-  return nonzero ? 1 : 0;
+  return aboveHalf ? 0xC000000000000000u : nonzero ? 1 : 0;
 }
 
 [[gnu::always_inline]] inline Exact ExactQuotient(const Finite& a, const Finite& b) {
   // A 64-bit quotient with its integer bit at bit 63, from a 128/64
-  // division whose quotient fits: the dividend's high word is below b's
-  // significand.
+  // division whose quotient fits: the dividend's high word is below the
+  // divisor. The dividend is a's significand x 2^63, or x 2^64 when it is
+  // the smaller, for one more bit.
   const uint64_t divisor = b.significand;
-  const int smaller = a.significand < divisor ? 1 : 0;  // then one more bit
-  const uint128 dividend = static_cast<uint128>(a.significand) << (63 + smaller);
-  const int32_t exponent = a.exponent - b.exponent - smaller;
+  const bool smaller = a.significand < divisor;
+  const uint128 dividend = Words(smaller ? a.significand : a.significand >> 1, smaller ? 0 : a.significand << 63);
   const uint64_t quotient = static_cast<uint64_t>(dividend / divisor);
-  const uint64_t remainder = static_cast<uint64_t>(dividend) - quotient * divisor;
+  const uint64_t remainder = Low(dividend) - quotient * divisor;
   // The rest, remainder / divisor, against one half: 2 remainder against
   // divisor. It is never exactly one half: then dividend x 2 would be the
   // divisor times an odd number, and 2^64 would divide the divisor.
   const uint64_t rest = RestBits(remainder > divisor - remainder, remainder != 0);
-  return {a.negative != b.negative, exponent, Words(quotient, rest)};
+  return {a.negative != b.negative, a.exponent - b.exponent - (smaller ? 1 : 0), Words(quotient, rest)};
 }
 
 // floor(sqrt(m)) for m in [2^126, 2^128), a root in [2^63, 2^64), and the
