@@ -31,11 +31,14 @@ using soft_float_bench::kControlWord;
 using soft_float_bench::TimePairs;
 namespace soft = console::soft_float;
 
-// The four operations, each a call of its own.
-[[gnu::noinline]] soft::Outcome Add(ExtendedBits a, ExtendedBits b) { return soft::Add(a, b, kControlWord); }
-[[gnu::noinline]] soft::Outcome Multiply(ExtendedBits a, ExtendedBits b) { return soft::Multiply(a, b, kControlWord); }
-[[gnu::noinline]] soft::Outcome Divide(ExtendedBits a, ExtendedBits b) { return soft::Divide(a, b, kControlWord); }
-[[gnu::noinline]] soft::Outcome SquareRoot(ExtendedBits a, ExtendedBits) { return soft::SquareRoot(a, kControlWord); }
+// The four operations, each through one call as the operators of the
+// arithmetic make it (soft/extended_value.cpp), with the control word read
+// from memory as theirs is.
+volatile uint16_t controlWord = kControlWord;
+[[gnu::noinline]] soft::Outcome Add(ExtendedBits a, ExtendedBits b) { return soft::Add(a, b, controlWord); }
+[[gnu::noinline]] soft::Outcome Multiply(ExtendedBits a, ExtendedBits b) { return soft::Multiply(a, b, controlWord); }
+[[gnu::noinline]] soft::Outcome Divide(ExtendedBits a, ExtendedBits b) { return soft::Divide(a, b, controlWord); }
+[[gnu::noinline]] soft::Outcome SquareRoot(ExtendedBits a, ExtendedBits) { return soft::SquareRoot(a, controlWord); }
 
 void BM_Add(benchmark::State& state) { TimePairs(state, Add); }
 void BM_Multiply(benchmark::State& state) { TimePairs(state, Multiply); }
@@ -70,12 +73,12 @@ T Accepted(bool accepted, T result) {
 
 // The divisors 2, 4, ..., 2^63 as the divisor.
 SOFT_FLOAT_FAST_PATH(DivideByPowerOfTwo,
-                     soft::Divide(a, (ExtendedBits{0x8000000000000000u, b.signAndExponent}), kControlWord),
+                     soft::Divide(a, (ExtendedBits{0x8000000000000000u, b.signAndExponent}), controlWord),
                      soft::DivideByPowerOfTwo(a, (ExtendedBits{0x8000000000000000u, b.signAndExponent}), r),
                      ExtendedBits)
-SOFT_FLOAT_FAST_PATH(Compare, soft::Compare(a, b, kControlWord, true), soft::CompareNormalsOrZeros(a, b, r),
+SOFT_FLOAT_FAST_PATH(Compare, soft::Compare(a, b, controlWord, true), soft::CompareNormalsOrZeros(a, b, r),
                      soft::Order)
-SOFT_FLOAT_FAST_PATH(ToDouble, soft::ToDouble(a, kControlWord), soft::StoreNormalAsDouble(a, kControlWord, r),
+SOFT_FLOAT_FAST_PATH(ToDouble, soft::ToDouble(a, controlWord), soft::StoreNormalAsDouble(a, controlWord, r),
                      uint64_t)
 
 #undef SOFT_FLOAT_FAST_PATH

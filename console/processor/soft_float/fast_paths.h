@@ -52,7 +52,7 @@ namespace console::soft_float {
   if (static_cast<uint32_t>(exponent - 1) >= kDoubleFormat.maxExponent) return false;  // beyond the double's normals
   // The integer bit, bit 52 of the significand rounded, adds one to the
   // exponent field, and a rounding that carries out of 53 bits one more.
-  const Cut cut = CutAfter(Words(a.significand, 0), kDoubleFormat.precision);
+  const Cut cut = CutAfter(a.significand, 0, kDoubleFormat.precision);
   const uint64_t sign = static_cast<uint64_t>(a.Negative() ? 1 : 0) << 63;
   const uint64_t bits = sign + (static_cast<uint64_t>(exponent - 1) << 52) + Rounded(cut, Rounding::kNearest, false);
   if (((bits >> 52) & 0x7FF) == 0x7FF) return false;  // rounded up to 2^1024: overflow

@@ -1,5 +1,5 @@
 // How the software arithmetic rounds, as the unit does: one rounding rule
-// (RoundsUp) for every result, whether an operation's, the cosine's, a
+// (Rounded) for every result, whether an operation's, the cosine's, a
 // store's to a double or a conversion's to an integer, and one routine
 // (RoundExact) that rounds an exact result into a format with the unit's
 // overflow and underflow.
@@ -34,54 +34,59 @@ struct Cut {
 
 inline constexpr uint64_t kHalf = uint64_t{1} << 63;
 
-// Whether the unit adds one unit to `kept`: to nearest when the rest is
-// above one half, or exactly one half and `kept` odd (ties to even); down
-// or up when anything is cut from a magnitude of that sign; toward zero
-// never. The sum may carry out of the bits kept.
-[[gnu::always_inline]] inline bool RoundsUp(const Cut& cut, Rounding rounding, bool negative) {
-  if (rounding == Rounding::kNearest) return cut.rest > kHalf - (cut.kept & 1);  // the programs' rounding
+// The unit adds one unit to `kept` to nearest when the rest is above one
+// half, or exactly one half and `kept` odd (ties to even); down or up when
+// anything is cut from a magnitude of that sign; toward zero never. As an
+// addition: a bias added to the rest carries into `kept` exactly then
+// (half less one for nearest, one more for an odd `kept`; all ones away
+// from zero; none toward it). The carry is the rounding, and no branch
+// waits on it. The sum may carry out of the bits kept.
+[[gnu::always_inline]] inline uint64_t RoundingBias(const Cut& cut, Rounding rounding, bool negative) {
+  if (rounding == Rounding::kNearest) return kHalf - 1 + (cut.kept & 1);  // the programs' rounding
   switch (rounding) {
     case Rounding::kNearest: break;
-    case Rounding::kDown: return negative && cut.rest != 0;
-    case Rounding::kUp: return !negative && cut.rest != 0;
-    case Rounding::kTowardZero: return false;
+    case Rounding::kDown: return negative ? ~uint64_t{0} : 0;
+    case Rounding::kUp: return negative ? 0 : ~uint64_t{0};
+    case Rounding::kTowardZero: return 0;
   }
-  return false;
+  return 0;
 }
 
 [[gnu::always_inline]] inline uint64_t Rounded(const Cut& cut, Rounding rounding, bool negative) {
-  return cut.kept + (RoundsUp(cut, rounding, negative) ? 1 : 0);
+  return High(Words(cut.kept, cut.rest) + RoundingBias(cut, rounding, negative));
 }
 
-// A 128-bit value cut after its top `keptBits` bits, 1 to 64.
-[[gnu::always_inline]] inline Cut CutAfter(uint128 value, int keptBits) {
-  const uint64_t high = High(value), low = Low(value);
+// A 128-bit value, in two words, cut after its top `keptBits` bits, 1 to
+// 64.
+[[gnu::always_inline]] inline Cut CutAfter(uint64_t high, uint64_t low, int keptBits) {
   if (keptBits == 64) return {high, low};
   return {high >> (64 - keptBits), (high << keptBits) | (low != 0 ? 1 : 0)};
 }
 
 // The same for any number of bits kept, none or fewer (a value below one
 // unit) included: the cut of a denormal result or of an integer part.
-inline Cut CutAfterAny(uint128 value, int32_t keptBits) {
-  if (keptBits >= 1) return CutAfter(value, keptBits);
-  if (keptBits == 0) return {0, High(value) | (Low(value) != 0 ? 1 : 0)};
-  return {0, value != 0 ? 1u : 0u};  // below one half
+inline Cut CutAfterAny(uint64_t high, uint64_t low, int32_t keptBits) {
+  if (keptBits >= 1) return CutAfter(high, low, keptBits);
+  if (keptBits == 0) return {0, high | (low != 0 ? 1 : 0)};
+  return {0, (high | low) != 0 ? 1u : 0u};  // below one half
 }
 
 // ---------------------------------------------------------------------------
 // Exact results, rounded into a format.
 
 // An exact nonzero result: (-1)^negative x significand x 2^(exponent - 127),
-// the significand normalized (bit 127 set). Bits below bit 0 may have been
-// folded into bit 0, which is never rounded at.
+// the 128-bit significand in two words, high:low, normalized (bit 63 of
+// high set). Bits below bit 0 may have been folded into bit 0, which is
+// never rounded at.
 struct Exact {
   bool negative;
   int32_t exponent;
-  uint128 significand;
+  uint64_t high;
+  uint64_t low;
 };
 
 // A finite nonzero operand as an exact result.
-[[gnu::always_inline]] inline Exact ExactOf(const Finite& x) { return {x.negative, x.exponent, Words(x.significand, 0)}; }
+[[gnu::always_inline]] inline Exact ExactOf(const Finite& x) { return {x.negative, x.exponent, x.significand, 0}; }
 
 // A destination format: `precision` significand bits with the integer bit
 // explicit at bit precision-1, biased exponents 1..maxExponent for normals.
@@ -121,13 +126,13 @@ template <int kPrecision>
 // rounding). (The exact result comes in its parts, in registers: the
 // common case around the call then keeps its own in registers too.)
 template <const Format& kFormat, Destination kDestination>
-[[gnu::noinline, gnu::cold]] RoundedResult RoundBeyondRange(uint128 exactSignificand, int32_t exactExponent,
+[[gnu::noinline, gnu::cold]] RoundedResult RoundBeyondRange(uint64_t high, uint64_t low, int32_t exactExponent,
                                                             bool negative, uint16_t controlWord) {
   constexpr uint64_t kTop = uint64_t{1} << (kFormat.precision - 1);  // the integer bit
   constexpr int32_t kInfinityExponent = kFormat.maxExponent + 1;
   const Rounding rounding = RoundingOf(controlWord);
   // The rounding with an unbounded exponent, as RoundExact made it.
-  const Cut cut = CutAfter(exactSignificand, kFormat.precision);
+  const Cut cut = CutAfter(high, low, kFormat.precision);
   const bool carried = CarriedOut<kFormat.precision>(Rounded(cut, rounding, negative));
   const int32_t biased = exactExponent + kFormat.bias + (carried ? 1 : 0);
   const uint8_t stopInexact = kDestination == Destination::kRegister && cut.rest != 0 ? kInexact : 0;
@@ -148,7 +153,7 @@ template <const Format& kFormat, Destination kDestination>
   // Masked: rounded again, from the exact result, on the denormal grid,
   // whose unit is that of biased exponent 1; a carry into the integer bit
   // makes it the smallest normal.
-  const Cut denormal = CutAfterAny(exactSignificand, kFormat.precision - (1 - (exactExponent + kFormat.bias)));
+  const Cut denormal = CutAfterAny(high, low, kFormat.precision - (1 - (exactExponent + kFormat.bias)));
   const uint64_t significand = Rounded(denormal, rounding, negative);
   const int32_t exponent = (significand & kTop) != 0 ? 1 : 0;
   return {significand, exponent, negative, static_cast<uint8_t>(denormal.rest != 0 ? kUnderflow | kInexact : 0)};
@@ -161,7 +166,7 @@ template <const Format& kFormat, Destination kDestination>
 [[gnu::always_inline]] inline RoundedResult RoundExact(const Exact& exact, uint16_t controlWord) {
   constexpr int kPrecision = kFormat.precision;
   constexpr uint64_t kTop = uint64_t{1} << (kPrecision - 1);  // the integer bit
-  const Cut cut = CutAfter(exact.significand, kPrecision);
+  const Cut cut = CutAfter(exact.high, exact.low, kPrecision);
   uint64_t significand = Rounded(cut, RoundingOf(controlWord), exact.negative);
   int32_t biased = exact.exponent + kFormat.bias;
   if (CarriedOut<kPrecision>(significand)) {
@@ -169,7 +174,7 @@ template <const Format& kFormat, Destination kDestination>
     ++biased;
   }
   if (static_cast<uint32_t>(biased - 1) >= static_cast<uint32_t>(kFormat.maxExponent)) {
-    return RoundBeyondRange<kFormat, kDestination>(exact.significand, exact.exponent, exact.negative, controlWord);
+    return RoundBeyondRange<kFormat, kDestination>(exact.high, exact.low, exact.exponent, exact.negative, controlWord);
   }
   return {significand, biased, exact.negative, static_cast<uint8_t>(cut.rest != 0 ? kInexact : 0)};
 }

@@ -94,7 +94,7 @@ uint128 ProductRoundedUp(uint128 a, uint128 b) { return MultiplyHigh(a, b) + 1; 
 // no mask is read.
 ExtendedBits RoundedToNearest(bool negative, uint128 significand, int32_t exponent) {
   constexpr uint16_t kToNearest = kAllExceptions;  // rounding control 0
-  return RoundToExtended({negative, exponent, significand}, kToNearest, 0).value;
+  return RoundToExtended({negative, exponent, High(significand), Low(significand)}, kToNearest, 0).value;
 }
 
 ExtendedBits One() { return Make(false, kExtendedBias, kIntegerBit); }

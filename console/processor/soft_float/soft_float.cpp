@@ -52,28 +52,38 @@ bool Unlikely(bool condition) { return __builtin_expect(condition, 0); }
     if (__builtin_add_overflow(x.significand, yHigh, &high)) {
       // A carry out is worth twice 2^x.exponent: the sum shifted right once,
       // the bit shifted out folded into bit 0.
-      return {x.negative, x.exponent + 1, Words((high >> 1) | kIntegerBit, (high << 63) | (yLow >> 1) | (yLow & 1))};
+      return {x.negative, x.exponent + 1, (high >> 1) | kIntegerBit, (high << 63) | (yLow >> 1) | (yLow & 1)};
     }
-    return {x.negative, x.exponent, Words(high, yLow)};
+    return {x.negative, x.exponent, high, yLow};
   }
-  const uint128 difference = Words(x.significand, 0) - Words(yHigh, yLow);
-  if (High(difference) >= kIntegerBit) return {x.negative, x.exponent, difference};
+  uint64_t low = 0 - yLow;
+  uint64_t high = x.significand - yHigh - (yLow != 0 ? 1 : 0);
+  if (high >= kIntegerBit) return {x.negative, x.exponent, high, low};
   // Cancellation: the leading bit is lower, by one binade at most when the
   // operands are two or more apart.
-  if (difference == 0) return {false, 0, 0};
-  const int shift = LeadingZeros(difference);
-  return {x.negative, x.exponent - shift, difference << shift};
+  if ((high | low) == 0) return {false, 0, 0, 0};
+  if (high == 0) {
+    const int shift = LeadingZeros(low);
+    return {x.negative, x.exponent - 64 - shift, low << shift, 0};
+  }
+  const int shift = LeadingZeros(high);  // 1 to 63
+  return {x.negative, x.exponent - shift, (high << shift) | (low >> (64 - shift)), low << shift};
 }
 
 [[gnu::always_inline]] inline Exact ExactProduct(const Finite& a, const Finite& b) {
   const uint128 product = static_cast<uint128>(a.significand) * b.significand;  // in [2^126, 2^128)
-  const bool top = (product >> 127) != 0;  // from 2^127 on
-  return {a.negative != b.negative, a.exponent + b.exponent + (top ? 1 : 0), top ? product : product << 1};
+  // Normalized by a shift of 1 or 0, not a branch: below 2^127 or not is
+  // as likely one way as the other.
+  const uint64_t top = High(product) >> 63;  // 1 from 2^127 on
+  const uint64_t shift = top ^ 1;
+  const uint64_t high = (High(product) << shift) | ((Low(product) >> 63) & shift);
+  return {a.negative != b.negative, a.exponent + b.exponent + static_cast<int32_t>(top), high,
+          Low(product) << shift};
 }
 
 // The bits below a 64-bit quotient or root, from its remainder: the rest
 // above or below one half (never exactly one half, see each), nonzero or
-// zero, as RoundsUp reads them.
+// zero, as the rounding reads them.
 [[gnu::always_inline]] inline uint64_t RestBits(bool aboveHalf, bool nonzero) {
   return aboveHalf ? 0xC000000000000000u : nonzero ? 1 : 0;
 }
@@ -92,7 +102,7 @@ bool Unlikely(bool condition) { return __builtin_expect(condition, 0); }
   // divisor. It is never exactly one half: then dividend x 2 would be the
   // divisor times an odd number, and 2^64 would divide the divisor.
   const uint64_t rest = RestBits(remainder > divisor - remainder, remainder != 0);
-  return {a.negative != b.negative, a.exponent - b.exponent - (smaller ? 1 : 0), Words(quotient, rest)};
+  return {a.negative != b.negative, a.exponent - b.exponent - (smaller ? 1 : 0), quotient, rest};
 }
 
 // floor(sqrt(m)) for m in [2^126, 2^128), a root in [2^63, 2^64), and the
@@ -135,7 +145,7 @@ bool Unlikely(bool condition) { return __builtin_expect(condition, 0); }
   // sqrt(m) > root + 1/2 exactly when m - root^2 > root; never equal, m
   // being an integer and (root + 1/2)^2 not.
   const uint64_t rest = RestBits(remainder > root, remainder != 0);
-  return {false, a.exponent >> 1, Words(root, rest)};
+  return {false, a.exponent >> 1, root, rest};
 }
 
 // ---------------------------------------------------------------------------
@@ -148,7 +158,7 @@ bool ZeroSumNegative(uint16_t controlWord) { return RoundingOf(controlWord) == R
 [[gnu::always_inline]] inline Outcome RoundedSum(const Finite& a, const Finite& b, uint16_t controlWord,
                                                  uint8_t raised) {
   const Exact sum = ExactSum(a, b);
-  if (Unlikely(sum.significand == 0)) return {Zero(ZeroSumNegative(controlWord)), raised};
+  if (Unlikely(sum.high == 0)) return {Zero(ZeroSumNegative(controlWord)), raised};
   return RoundToExtended(sum, controlWord, raised);
 }
 
@@ -356,7 +366,7 @@ IntegerOutcome ToInt64(ExtendedBits a, uint16_t controlWord) {
   if (f.exponent >= 64) return {kIntegerIndefinite, kInvalidOperation};
   // The integer part is the top exponent + 1 bits of the significand. The
   // exponent is at most 62 when anything is cut: no carry out of 64 bits.
-  const Cut cut = CutAfterAny(Words(f.significand, 0), f.exponent + 1);
+  const Cut cut = CutAfterAny(f.significand, 0, f.exponent + 1);
   const uint64_t magnitude = Rounded(cut, RoundingOf(controlWord), f.negative);
   const uint64_t limit = f.negative ? kIntegerBit : kIntegerBit - 1;
   if (magnitude > limit) return {kIntegerIndefinite, kInvalidOperation};
