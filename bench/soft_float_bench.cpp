@@ -8,7 +8,8 @@
 // the unit's own instructions (soft_float_unit_bench.cpp).
 //
 // Each operation that has a fast path (fast_paths.h): the plain operation
-// and the fast path, which stays only where it is at least twice as fast.
+// and the fast path, which stays only where it is at least twice as fast,
+// or where cosseries needs it (docs/performance.md).
 // The plain operation is a call, as in the operators; the fast path is
 // timed inline as the operators run it (BM_<operation>_Fast) and through a
 // call of its own (BM_<operation>_FastCalled), which leaves the difference
@@ -49,6 +50,13 @@ BENCHMARK(BM_Multiply);
 BENCHMARK(BM_Divide);
 BENCHMARK(BM_SquareRoot);
 
+// A normal double near a: a's exponent and the top 53 bits of its
+// significand.
+uint64_t DoubleOf(ExtendedBits a) {
+  const uint64_t exponent = static_cast<uint64_t>(a.BiasedExponent() - console::kExtendedBias + 1023);
+  return (exponent << 52) | ((a.significand >> 11) & 0x000FFFFFFFFFFFFFu);
+}
+
 template <typename T>
 T Accepted(bool accepted, T result) {
   if (!accepted) std::abort();
@@ -80,6 +88,9 @@ SOFT_FLOAT_FAST_PATH(Compare, soft::Compare(a, b, controlWord, true), soft::Comp
                      soft::Order)
 SOFT_FLOAT_FAST_PATH(ToDouble, soft::ToDouble(a, controlWord), soft::StoreNormalAsDouble(a, controlWord, r),
                      uint64_t)
+// The doubles of a's exponent and top 53 bits.
+SOFT_FLOAT_FAST_PATH(FromDouble, soft::FromDouble(DoubleOf(a), controlWord),
+                     soft::WidenNormalOrZeroDouble(DoubleOf(a), r.significand, r.signAndExponent), ExtendedBits)
 
 #undef SOFT_FLOAT_FAST_PATH
 

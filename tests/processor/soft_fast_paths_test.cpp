@@ -159,6 +159,43 @@ TEST(FastPaths, DivisionByAPowerOfTwo) {
   EXPECT_GT(accepted, count / 3);
 }
 
+// The widening of a double: any control word, since it is exact and raises
+// nothing; every kind of double, and the ends of each kind.
+TEST(FastPaths, WideningOfADouble) {
+  const uint64_t seed = EnvironmentNumber("SOFT_FLOAT_SEED", 20261217);
+  const uint64_t count = EnvironmentNumber("FAST_PATH_COUNT", 400000);
+  Random random(seed + 20);
+  Operands operands(random);
+  uint64_t accepted = 0;
+  const auto widen = [&](uint64_t bits, uint16_t controlWord) {
+    ExtendedBits fast{};
+    const bool took = soft::WidenNormalOrZeroDouble(bits, fast.significand, fast.signAndExponent);
+    const soft::Outcome plain = soft::FromDouble(bits, controlWord);
+    const uint32_t exponent = static_cast<uint32_t>(bits >> 52) & 0x7FF;
+    const bool normalOrZero = (exponent != 0 && exponent != 0x7FF) || (bits << 1) == 0;
+    EXPECT_EQ(took, normalOrZero) << "WidenNormalOrZeroDouble " << std::hex << bits;
+    EXPECT_TRUE(!took || (plain.exceptions == 0 && fast == plain.value))
+        << "WidenNormalOrZeroDouble " << std::hex << bits << ": fast " << Hex(fast) << ", plain " << Hex(plain.value);
+    accepted += took ? 1 : 0;
+  };
+  for (const uint64_t bits : {uint64_t{0}, uint64_t{1} << 63, uint64_t{1}, 0x000FFFFFFFFFFFFFu, 0x0010000000000000u,
+                              0x7FEFFFFFFFFFFFFFu, 0xFFEFFFFFFFFFFFFFu, 0x7FF0000000000000u, 0x7FF8000000000000u,
+                              0x7FF0000000000001u, 0x3FF0000000000000u, 0xBFF0000000000001u}) {
+    for (const uint16_t controlWord : {kProgramsWord, uint16_t{0x1340}, uint16_t{0x1F7F}}) widen(bits, controlWord);
+  }
+  for (uint64_t i = 0; i < count && !HasFailure(); ++i) {
+    uint64_t bits = random.Next();
+    switch (random.Below(4)) {
+      case 0: bits &= 0x800FFFFFFFFFFFFFu; break;                            // zeros and subnormals
+      case 1: bits |= 0x7FF0000000000000u; break;                            // infinities and NaNs
+      default: break;
+    }
+    if (random.Below(8) == 0) bits &= 0xFFF0000000000000u;                  // no fraction
+    widen(bits, operands.ControlWord());
+  }
+  EXPECT_GT(accepted, count / 3);
+}
+
 // The store to a double and the comparison: hand-picked cases
 // and a random run, each held to the plain operation.
 TEST(FastPaths, DoublesAndComparisons) {

@@ -269,6 +269,9 @@ inline bool RunFastPath(const Case& c, Observed& fast) {
   bool accepted = false;
   switch (c.op) {
     case Operation::kDivide: accepted = s::DivideByPowerOfTwo(c.a, c.b, fast.value); break;
+    case Operation::kFromDouble:
+      accepted = s::WidenNormalOrZeroDouble(c.raw, fast.value.significand, fast.value.signAndExponent);
+      break;
     case Operation::kToDouble: accepted = s::StoreNormalAsDouble(c.a, c.controlWord, fast.integer); break;
     case Operation::kCompareSignalling:
     case Operation::kCompareQuiet: {

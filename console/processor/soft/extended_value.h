@@ -10,10 +10,14 @@
 //
 // The operators are inline and call one out-of-line function each, so that
 // the address of a fault is the return address into the code that used
-// the operator.
+// the operator; the widening of a normal double or a zero, which raises
+// nothing, is worked out inline (a fast path, widening.h) and calls the
+// plain widening for any other double.
 #pragma once
 
 #include <cstdint>
+
+#include "widening.h"
 
 #define CONSOLE_EXTENDED_INLINE [[gnu::always_inline]] inline
 
@@ -41,7 +45,11 @@ int64_t SoftRoundToInteger(Extended x);
 class Extended {
  public:
   Extended() = default;
-  CONSOLE_EXTENDED_INLINE Extended(double d) : Extended(SoftFromDouble(d)) {}
+  CONSOLE_EXTENDED_INLINE Extended(double d) {
+    uint64_t bits;
+    __builtin_memcpy(&bits, &d, sizeof bits);
+    if (!soft_float::WidenNormalOrZeroDouble(bits, significand_, signAndExponent_)) *this = SoftFromDouble(d);
+  }
   CONSOLE_EXTENDED_INLINE Extended(int32_t n) : Extended(SoftFromInt32(n)) {}
 
   // The value of the format's bits, loaded without arithmetic, and the bits

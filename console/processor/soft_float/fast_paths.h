@@ -14,13 +14,17 @@
 // They are inline so that the code of an operator runs them without a call
 // of its own. A fast path is kept only where it is at least twice as fast as
 // its plain operation (bench/soft_float_bench.cpp, both as the operators
-// run them); the sum, the product, the quotient by any divisor and the
-// widening of a double were tried and were not. Each is held to its plain operation and to the unit
-// (tests/processor).
+// run them), or where cosseries needs it to stay within 1.5 times the CPU
+// time of the unit's build (docs/performance.md): the quotient by a power of
+// two and the comparison for the first, the store to a double and the
+// widening of a double for the second. The sum, the product and the
+// quotient by any divisor were tried and were not kept. Each is held to its
+// plain operation and to the unit (tests/processor).
 //
 // Examples: DivideByPowerOfTwo(3, 2) gives 1.5; DivideByPowerOfTwo(3, 3)
 // declines; StoreNormalAsDouble(2^1024 - 2^970) declines (it rounds to
-// 2^1024); CompareNormalsOrZeros(+0, -0) gives Equal.
+// 2^1024); CompareNormalsOrZeros(+0, -0) gives Equal;
+// WidenNormalOrZeroDouble(2^-1074) declines (a denormal operand).
 #pragma once
 
 #include <cstdint>
@@ -30,8 +34,13 @@
 #include "rounding.h"
 #include "outcome.h"
 #include "unit_rules.h"
+#include "widening.h"
 
 namespace console::soft_float {
+
+// The widening of a double (WidenNormalOrZeroDouble) is in widening.h, for
+// the operators' header; its constant is the format's.
+static_assert(kWideningRebias == kExtendedBias - kDoubleFormat.bias, "a double's exponent rebiased");
 
 // fdiv of a normal by a normal power of two: a moves by the divisor's
 // exponent, exactly, and nothing is raised under any control word.

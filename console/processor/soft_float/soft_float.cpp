@@ -297,24 +297,6 @@ Comparison Compare(ExtendedBits a, ExtendedBits b, uint16_t controlWord, bool si
   return {order, screening.raised};
 }
 
-ExtendedBits Negate(ExtendedBits a) {
-  a.signAndExponent ^= kSignBit;
-  return a;
-}
-
-ExtendedBits Abs(ExtendedBits a) {
-  a.signAndExponent &= static_cast<uint16_t>(~kSignBit);
-  return a;
-}
-
-ExtendedBits FromInt64(int64_t n) {
-  if (n == 0) return {};
-  const bool negative = n < 0;
-  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-  const int shift = LeadingZeros(magnitude);
-  return Make(negative, kExtendedBias + 63 - shift, magnitude << shift);
-}
-
 Outcome FromDouble(uint64_t doubleBits, uint16_t controlWord) {
   const bool negative = (doubleBits >> 63) != 0;
   const int32_t exponent = static_cast<int32_t>((doubleBits >> 52) & 0x7FF);

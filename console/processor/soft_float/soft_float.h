@@ -75,6 +75,7 @@
 
 #include "extended_bits.h"
 #include "outcome.h"
+#include "primitives.h"
 
 namespace console::soft_float {
 
@@ -136,12 +137,20 @@ Comparison Compare(ExtendedBits a, ExtendedBits b, uint16_t controlWord, bool si
 
 // fchs and fabs: flip or clear the sign bit of any encoding, NaNs and
 // unsupported ones included; never raise anything.
-ExtendedBits Negate(ExtendedBits a);
-ExtendedBits Abs(ExtendedBits a);
+inline ExtendedBits Negate(ExtendedBits a) { return {a.significand, static_cast<uint16_t>(a.signAndExponent ^ kSignBit)}; }
+inline ExtendedBits Abs(ExtendedBits a) { return {a.significand, static_cast<uint16_t>(a.signAndExponent & ~kSignBit)}; }
 
 // fild m32 / fild m64: exact; 0 is +0. FromInt64(INT64_MIN) is
 // C03E:8000000000000000.
-ExtendedBits FromInt64(int64_t n);
+// (Inline: the operators load integers in every term of a series, and a
+// call costs more than the bit work.)
+inline ExtendedBits FromInt64(int64_t n) {
+  if (n == 0) return {};
+  const bool negative = n < 0;
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  const int shift = LeadingZeros(magnitude);
+  return {magnitude << shift, static_cast<uint16_t>((negative ? kSignBit : 0) | (kExtendedBias + 63 - shift))};
+}
 inline ExtendedBits FromInt32(int32_t n) { return FromInt64(n); }
 
 // fld m64: exact widening. A subnormal double raises kDenormalOperand and

@@ -14,10 +14,6 @@
 
 namespace console::soft_float {
 
-inline constexpr uint64_t kIntegerBit = 0x8000000000000000u;
-inline constexpr uint64_t kQuietBit = 0x4000000000000000u;
-inline constexpr uint16_t kSignBit = 0x8000;
-
 // ---------------------------------------------------------------------------
 // Operands.
 
