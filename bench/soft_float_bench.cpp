@@ -33,13 +33,22 @@ using soft_float_bench::TimePairs;
 namespace soft = console::soft_float;
 
 // The four operations, each through one call as the operators of the
-// arithmetic make it (soft/extended_value.cpp), with the control word read
-// from memory as theirs is.
+// arithmetic make it (soft/extended_value.cpp): the operation inlined into
+// the called function, as link-time optimisation inlines it into each
+// operator, and the control word read from memory as theirs is.
 volatile uint16_t controlWord = kControlWord;
-[[gnu::noinline]] soft::Outcome Add(ExtendedBits a, ExtendedBits b) { return soft::Add(a, b, controlWord); }
-[[gnu::noinline]] soft::Outcome Multiply(ExtendedBits a, ExtendedBits b) { return soft::Multiply(a, b, controlWord); }
-[[gnu::noinline]] soft::Outcome Divide(ExtendedBits a, ExtendedBits b) { return soft::Divide(a, b, controlWord); }
-[[gnu::noinline]] soft::Outcome SquareRoot(ExtendedBits a, ExtendedBits) { return soft::SquareRoot(a, controlWord); }
+[[gnu::noinline, gnu::flatten]] soft::Outcome Add(ExtendedBits a, ExtendedBits b) {
+  return soft::Add(a, b, controlWord);
+}
+[[gnu::noinline, gnu::flatten]] soft::Outcome Multiply(ExtendedBits a, ExtendedBits b) {
+  return soft::Multiply(a, b, controlWord);
+}
+[[gnu::noinline, gnu::flatten]] soft::Outcome Divide(ExtendedBits a, ExtendedBits b) {
+  return soft::Divide(a, b, controlWord);
+}
+[[gnu::noinline, gnu::flatten]] soft::Outcome SquareRoot(ExtendedBits a, ExtendedBits) {
+  return soft::SquareRoot(a, controlWord);
+}
 
 void BM_Add(benchmark::State& state) { TimePairs(state, Add); }
 void BM_Multiply(benchmark::State& state) { TimePairs(state, Multiply); }

@@ -107,25 +107,23 @@ bool Unlikely(bool condition) { return __builtin_expect(condition, 0); }
 
 // floor(sqrt(m)) for m in [2^126, 2^128), a root in [2^63, 2^64), and the
 // remainder m - root^2. The hardware's double square root gives the root to
-// 52 bits or so; one Newton step, worked out in doubles and rounded down,
-// brings it to the root or one below; the remainder, exact in integers,
-// tells which.
+// 52 bits or so; one Newton step from below, worked out in doubles and
+// rounded down, brings it to the root or one below; the remainder, exact
+// in integers, tells which.
 [[gnu::always_inline]] inline uint64_t SquareRoot128(uint128 m, uint128& remainder) {
-  // sqrt(high word) = sqrt(m) / 2^32, in [2^31, 2^32), to within 2^-52 of
-  // itself: r0 is the root to within 2^12, a multiple of 4 below 2^64.
+  // sqrt(high word) = sqrt(m) / 2^32 to within 1.5 x 2^-53 of itself, and
+  // not below it: a little less than it, r0 is at most the root and within
+  // 2^14 of it, a multiple of 4 below 2^64.
   const double estimate = __builtin_sqrt(static_cast<double>(static_cast<int64_t>(High(m) >> 1)) * 2);
-  const double perUnit = 0x1p-17 / estimate;  // 1 / (2 r0), for a remainder counted in units of 2^16
-  const int64_t quarter = static_cast<int64_t>(estimate * 0x1p30);
-  const uint64_t r0 = static_cast<uint64_t>(quarter < (int64_t{1} << 62) ? quarter : (int64_t{1} << 62) - 1) << 2;
-  // The Newton step from r0, (m - r0^2) / (2 r0), below 2^12 in magnitude
-  // (so m - r0^2 below 2^77). From either side it lands on or above
-  // sqrt(m), by less than 2^-40; worked out in doubles it is off by less
-  // than 2^-38 more. Less 2^-24 and rounded down (the bias keeps what is
-  // truncated positive), it is the root or one below.
-  const int128 deficit = static_cast<int128>(m - static_cast<uint128>(r0) * r0);
-  const double step = static_cast<double>(static_cast<int64_t>(deficit >> 16)) * perUnit;
-  const int64_t whole = static_cast<int64_t>(step + (0x1p14 - 0x1p-24)) - (int64_t{1} << 14);
-  uint64_t r = r0 + static_cast<uint64_t>(whole);
+  const double perUnit = 0x1p-16 / estimate;  // 1 / (2 r0), for a remainder counted in units of 2^17
+  const uint64_t r0 = static_cast<uint64_t>(static_cast<int64_t>(estimate * (0x1p30 - 0x1p-21))) << 2;
+  // The Newton step from r0 below the root, (m - r0^2) / (2 r0), lands above
+  // sqrt(m) by less than 2^-40, and worked out in doubles it is off by less
+  // than 2^-37 more. Taken 2^-24 lower (2^24 units of the remainder) and
+  // cut to a whole number, it is the root or one below.
+  const uint128 deficit = m - static_cast<uint128>(r0) * r0;  // below 2^79
+  const int64_t units = static_cast<int64_t>(deficit >> 17) - (int64_t{1} << 24);
+  uint64_t r = r0 + static_cast<uint64_t>(static_cast<int64_t>(static_cast<double>(units) * perUnit));
   remainder = m - static_cast<uint128>(r) * r;
   if (remainder > 2 * static_cast<uint128>(r)) {  // m >= (r + 1)^2
     remainder -= 2 * static_cast<uint128>(r) + 1;
