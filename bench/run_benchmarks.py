@@ -176,7 +176,7 @@ def main():
                 rows.append(("software %s / %s, per operation (fastest)" % (label, name),
                              show_time(ours), show_time(theirs), "%.2fx the time" % (ours / theirs)))
     for path, label in (("DivideByPowerOfTwo", "quotient by a power of two"), ("Compare", "comparison"),
-                        ("ToDouble", "store to a double")):
+                        ("ToDouble", "store to a double"), ("FromDouble", "widening of a double")):
         plain = per_item(operations["BM_%s_Plain" % path])
         fast = per_item(operations["BM_%s_Fast" % path])
         rows.append(("software %s, fast path / plain operation (fastest)" % label,
