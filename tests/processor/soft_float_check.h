@@ -35,10 +35,10 @@ inline Observed RunUnit(const Case& c) {
   namespace x = x87;
   Observed o;
   switch (c.op) {
-    case Operation::kAdd:
-    case Operation::kSubtract:
-    case Operation::kMultiply:
-    case Operation::kDivide: {
+    case Operation::Add:
+    case Operation::Subtract:
+    case Operation::Multiply:
+    case Operation::Divide: {
       const x::Binary kinds[] = {x::Binary::Add, x::Binary::Subtract, x::Binary::Multiply, x::Binary::Divide};
       const auto r = x::BinaryOperation(kinds[static_cast<int>(c.op)], c.a, c.b, c.controlWord);
       o = FromUnit(r);
@@ -46,47 +46,47 @@ inline Observed RunUnit(const Case& c) {
       o.value = r.value;
       break;
     }
-    case Operation::kSquareRoot:
-    case Operation::kCosine:
-    case Operation::kNegate:
-    case Operation::kAbs: {
-      const x::Unary kind = c.op == Operation::kSquareRoot ? x::Unary::SquareRoot
-                            : c.op == Operation::kCosine   ? x::Unary::Cosine
-                            : c.op == Operation::kNegate   ? x::Unary::Negate
+    case Operation::SquareRoot:
+    case Operation::Cosine:
+    case Operation::Negate:
+    case Operation::Abs: {
+      const x::Unary kind = c.op == Operation::SquareRoot ? x::Unary::SquareRoot
+                            : c.op == Operation::Cosine   ? x::Unary::Cosine
+                            : c.op == Operation::Negate   ? x::Unary::Negate
                                                            : x::Unary::Abs;
       const auto r = x::UnaryOperation(kind, c.a, c.controlWord);
       o = FromUnit(r);
       o.hasValue = true;
       o.value = r.value;
-      o.outOfRange = c.op == Operation::kCosine && r.c2;
+      o.outOfRange = c.op == Operation::Cosine && r.c2;
       break;
     }
-    case Operation::kCompareSignalling:
-    case Operation::kCompareQuiet: {
-      const auto r = x::CompareOperation(c.a, c.b, c.controlWord, c.op == Operation::kCompareSignalling);
+    case Operation::CompareSignalling:
+    case Operation::CompareQuiet: {
+      const auto r = x::CompareOperation(c.a, c.b, c.controlWord, c.op == Operation::CompareSignalling);
       o = FromUnit(r);
       o.hasInteger = true;
       o.integer = OrderCodeFromFlags(r.compareFlags);
       break;
     }
-    case Operation::kFromInt32:
+    case Operation::FromInt32:
       o.hasValue = true;
       o.value = x::LoadInt32(static_cast<int32_t>(static_cast<uint32_t>(c.raw)));
       break;
-    case Operation::kFromInt64:
+    case Operation::FromInt64:
       o.hasValue = true;
       o.value = x::LoadInt64(static_cast<int64_t>(c.raw));
       break;
-    case Operation::kFromDouble: {
+    case Operation::FromDouble: {
       const auto r = x::LoadDouble(c.raw, c.controlWord);
       o = FromUnit(r);
       o.hasValue = true;
       o.value = r.value;
       break;
     }
-    case Operation::kToDouble:
-    case Operation::kToInt64: {
-      const auto r = c.op == Operation::kToDouble ? x::StoreDouble(c.a, c.controlWord) : x::StoreInt64(c.a, c.controlWord);
+    case Operation::ToDouble:
+    case Operation::ToInt64: {
+      const auto r = c.op == Operation::ToDouble ? x::StoreDouble(c.a, c.controlWord) : x::StoreInt64(c.a, c.controlWord);
       o = FromUnit(r);
       o.hasInteger = true;
       o.integer = r.integer;

@@ -247,8 +247,8 @@ class Operands {
   ExtendedBits Tie(Operation op, ExtendedBits a) {
     const int32_t ea = a.BiasedExponent();
     switch (op) {
-      case Operation::kAdd:
-      case Operation::kSubtract: {
+      case Operation::Add:
+      case Operation::Subtract: {
         if (random_.OneIn(3)) {
           // Just beside a tie: b is 2^(ea - d) (1 + 2^(j - 63)), its last
           // bit beyond a's significand and the word of the sum.
@@ -355,10 +355,10 @@ std::vector<ExtendedBits> SpecialOperands() {
   return special;
 }
 
-const Operation kBinary[] = {Operation::kAdd, Operation::kSubtract, Operation::kMultiply, Operation::kDivide,
-                             Operation::kCompareSignalling, Operation::kCompareQuiet};
-const Operation kUnary[] = {Operation::kSquareRoot, Operation::kCosine, Operation::kNegate, Operation::kAbs,
-                            Operation::kToDouble, Operation::kToInt64};
+const Operation kBinary[] = {Operation::Add, Operation::Subtract, Operation::Multiply, Operation::Divide,
+                             Operation::CompareSignalling, Operation::CompareQuiet};
+const Operation kUnary[] = {Operation::SquareRoot, Operation::Cosine, Operation::Negate, Operation::Abs,
+                            Operation::ToDouble, Operation::ToInt64};
 
 // The rows of soft_float_rules.h, which the unit test holds the software to,
 // are the unit's own answers.
@@ -407,12 +407,12 @@ TEST(SoftFloatDifferential, DoublesLoadedAndIntegers) {
                               0x7FF7FFFFFFFFFFFFu,
                               0xFFF4000000000000u};
   for (const uint16_t word : GridControlWords()) {
-    for (const uint64_t d : doubles) mismatches.Run({Operation::kFromDouble, {}, {}, d, word});
+    for (const uint64_t d : doubles) mismatches.Run({Operation::FromDouble, {}, {}, d, word});
   }
   const int64_t integers[] = {0, 1, -1, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN, 1000000007, -(int64_t{1} << 53) - 1};
   for (const int64_t n : integers) {
-    mismatches.Run({Operation::kFromInt64, {}, {}, static_cast<uint64_t>(n), 0x1332});
-    mismatches.Run({Operation::kFromInt32, {}, {}, static_cast<uint64_t>(n), 0x1332});
+    mismatches.Run({Operation::FromInt64, {}, {}, static_cast<uint64_t>(n), 0x1332});
+    mismatches.Run({Operation::FromInt32, {}, {}, static_cast<uint64_t>(n), 0x1332});
   }
 }
 
@@ -428,11 +428,11 @@ TEST(SoftFloatDifferential, PowersOfTen) {
   for (const uint16_t word : {uint16_t{0x1332}, uint16_t{0x137F}, uint16_t{0x1340}}) {
     for (const ExtendedBits& p : powers) {
       for (const ExtendedBits& v : values) {
-        for (const Operation op : {Operation::kMultiply, Operation::kDivide}) {
+        for (const Operation op : {Operation::Multiply, Operation::Divide}) {
           mismatches.Run({op, v, p, 0, word});
           mismatches.Run({op, console::soft_float::Negate(v), p, 0, word});
         }
-        mismatches.Run({Operation::kDivide, p, v, 0, word});
+        mismatches.Run({Operation::Divide, p, v, 0, word});
       }
       for (const Operation op : kUnary) mismatches.Run({op, p, {}, 0, word});
     }
@@ -447,8 +447,8 @@ TEST(SoftFloatDifferential, ConstructedTies) {
     const uint16_t word = operands.ControlWord();
     // Sums and products that tie at 64 bits (or on the denormal grid).
     ExtendedBits a = E(static_cast<uint16_t>(operands.Sign() | operands.Exponent()), operands.Significand() | kJ);
-    const Operation op = random.OneIn(2) ? (random.OneIn(2) ? Operation::kAdd : Operation::kSubtract) : Operation::kMultiply;
-    if (op == Operation::kMultiply) {
+    const Operation op = random.OneIn(2) ? (random.OneIn(2) ? Operation::Add : Operation::Subtract) : Operation::Multiply;
+    if (op == Operation::Multiply) {
       const int total = random.OneIn(2) ? 62 : 63;
       const int ta = random.Between(0, total);
       a = Operands::WithTrailingZeros(a, ta);
@@ -466,7 +466,7 @@ TEST(SoftFloatDifferential, ConstructedTies) {
       b.signAndExponent = static_cast<uint16_t>(operands.Sign() | eb);
       mismatches.Run({op, a, b, 0, word});
       // The quotient of the product by one factor back: exact, or a tie on the denormal grid.
-      mismatches.Run({Operation::kDivide, a, b, 0, word});
+      mismatches.Run({Operation::Divide, a, b, 0, word});
     } else {
       mismatches.Run({op, a, operands.Tie(op, a), 0, word});
     }
@@ -482,23 +482,23 @@ TEST(SoftFloatDifferential, ConstructedTies) {
       if (e2 > 0x7FFE) e2 = 0x7FFE;
       const ExtendedBits p = E(static_cast<uint16_t>(operands.Sign() | e1), kJ + x);
       const ExtendedBits q = E(static_cast<uint16_t>(operands.Sign() | e2), 0 - 2 * x);
-      mismatches.Run({Operation::kMultiply, p, q, 0, word});
+      mismatches.Run({Operation::Multiply, p, q, 0, word});
     }
     // Stores that tie at 53 bits, in and below the double's range, and fistp ties.
     uint64_t s = kJ | (random.Next() & ~uint64_t{0x7FF}) | 0x400;
     int32_t e = random.OneIn(2) ? 0x3FFF + random.Between(-60, 60) : 0x3FFF - random.Between(1018, 1080);
-    mismatches.Run({Operation::kToDouble, E(static_cast<uint16_t>(operands.Sign() | e), s), {}, 0, word});
-    mismatches.Run({Operation::kToDouble, E(static_cast<uint16_t>(operands.Sign() | e), random.OneIn(2) ? s + 1 : s - 1), {}, 0, word});
+    mismatches.Run({Operation::ToDouble, E(static_cast<uint16_t>(operands.Sign() | e), s), {}, 0, word});
+    mismatches.Run({Operation::ToDouble, E(static_cast<uint16_t>(operands.Sign() | e), random.OneIn(2) ? s + 1 : s - 1), {}, 0, word});
     // On the subnormal grid the tie moves up: bit (10 + k) for 2^-1022-k.
     const int32_t k = random.Between(1, 53);
     const int32_t position = 10 + k;
     s = position >= 63 ? kJ : kJ | (random.Next() & (~uint64_t{0} << (position + 1))) | (uint64_t{1} << position);
-    mismatches.Run({Operation::kToDouble, E(static_cast<uint16_t>(operands.Sign() | (0x3FFF - 1022 - k)), s), {}, 0, word});
+    mismatches.Run({Operation::ToDouble, E(static_cast<uint16_t>(operands.Sign() | (0x3FFF - 1022 - k)), s), {}, 0, word});
     const int32_t ie = random.Between(-1, 62);
     const int32_t cut = 63 - ie;  // the fraction bits: 1..64
     s = cut == 64 ? 0 : random.Next() & (~uint64_t{0} << cut);
     s |= kJ | (uint64_t{1} << (cut - 1));
-    mismatches.Run({Operation::kToInt64, E(static_cast<uint16_t>(operands.Sign() | (0x3FFF + ie)), s), {}, 0, word});
+    mismatches.Run({Operation::ToInt64, E(static_cast<uint16_t>(operands.Sign() | (0x3FFF + ie)), s), {}, 0, word});
   }
 }
 
@@ -530,7 +530,7 @@ TEST(SoftFloatDifferential, SquareRootsOfSquaresAndBesideThem) {
     }
     significand += static_cast<uint64_t>(random.Between(-2, 2));
     if ((significand >> 63) == 0) continue;
-    mismatches.Run({Operation::kSquareRoot, E(static_cast<uint16_t>(exponent), significand), {}, 0, operands.ControlWord()});
+    mismatches.Run({Operation::SquareRoot, E(static_cast<uint16_t>(exponent), significand), {}, 0, operands.ControlWord()});
   }
 }
 
@@ -549,12 +549,12 @@ TEST(SoftFloatDifferential, SeededRandomRun) {
     c.a = operands.Any();
     c.b = random.OneIn(4) ? operands.Partner(c.op, c.a) : operands.Any();
     switch (c.op) {
-      case Operation::kFromInt32:
-      case Operation::kFromInt64:
+      case Operation::FromInt32:
+      case Operation::FromInt64:
         c.raw = random.OneIn(2) ? random.Next() : random.Next() >> random.Below(64);
         if (random.OneIn(2)) c.raw = 0 - c.raw;
         break;
-      case Operation::kFromDouble: {
+      case Operation::FromDouble: {
         const uint64_t exponents[] = {0, 0x7FF, 1, 0x7FE, 0x3FF, random.Below(0x800)};
         c.raw = (random.Next() & 0x800FFFFFFFFFFFFFu) | (exponents[random.Below(6)] << 52);
         if (random.OneIn(8)) c.raw &= 0xFFF0000000000000u | random.Below(4);

@@ -54,41 +54,41 @@ class Random {
 };
 
 enum class Operation : uint8_t {
-  kAdd,
-  kSubtract,
-  kMultiply,
-  kDivide,
-  kSquareRoot,
-  kCosine,
-  kCompareSignalling,  // fcomi
-  kCompareQuiet,       // fucomi
-  kNegate,
-  kAbs,
-  kFromInt32,
-  kFromInt64,
-  kFromDouble,
-  kToDouble,
-  kToInt64,
+  Add,
+  Subtract,
+  Multiply,
+  Divide,
+  SquareRoot,
+  Cosine,
+  CompareSignalling,  // fcomi
+  CompareQuiet,       // fucomi
+  Negate,
+  Abs,
+  FromInt32,
+  FromInt64,
+  FromDouble,
+  ToDouble,
+  ToInt64,
 };
 inline constexpr int kOperationCount = 15;
 
 inline const char* Name(Operation op) {
   switch (op) {
-    case Operation::kAdd: return "Add (fadd)";
-    case Operation::kSubtract: return "Subtract (fsub)";
-    case Operation::kMultiply: return "Multiply (fmul)";
-    case Operation::kDivide: return "Divide (fdiv)";
-    case Operation::kSquareRoot: return "SquareRoot (fsqrt)";
-    case Operation::kCosine: return "Cosine (fcos)";
-    case Operation::kCompareSignalling: return "Compare signalling (fcomi)";
-    case Operation::kCompareQuiet: return "Compare quiet (fucomi)";
-    case Operation::kNegate: return "Negate (fchs)";
-    case Operation::kAbs: return "Abs (fabs)";
-    case Operation::kFromInt32: return "FromInt32 (fild m32)";
-    case Operation::kFromInt64: return "FromInt64 (fild m64)";
-    case Operation::kFromDouble: return "FromDouble (fld m64)";
-    case Operation::kToDouble: return "ToDouble (fstp m64)";
-    case Operation::kToInt64: return "ToInt64 (fistp m64)";
+    case Operation::Add: return "Add (fadd)";
+    case Operation::Subtract: return "Subtract (fsub)";
+    case Operation::Multiply: return "Multiply (fmul)";
+    case Operation::Divide: return "Divide (fdiv)";
+    case Operation::SquareRoot: return "SquareRoot (fsqrt)";
+    case Operation::Cosine: return "Cosine (fcos)";
+    case Operation::CompareSignalling: return "Compare signalling (fcomi)";
+    case Operation::CompareQuiet: return "Compare quiet (fucomi)";
+    case Operation::Negate: return "Negate (fchs)";
+    case Operation::Abs: return "Abs (fabs)";
+    case Operation::FromInt32: return "FromInt32 (fild m32)";
+    case Operation::FromInt64: return "FromInt64 (fild m64)";
+    case Operation::FromDouble: return "FromDouble (fld m64)";
+    case Operation::ToDouble: return "ToDouble (fstp m64)";
+    case Operation::ToInt64: return "ToInt64 (fistp m64)";
   }
   return "?";
 }
@@ -96,7 +96,7 @@ inline const char* Name(Operation op) {
 // The operands of one case: extended a and b, or `raw` for the operations
 // that read an integer or a double's bits.
 struct Case {
-  Operation op = Operation::kAdd;
+  Operation op = Operation::Add;
   ExtendedBits a;
   ExtendedBits b;
   uint64_t raw = 0;
@@ -121,17 +121,17 @@ inline std::string Flags(uint8_t exceptions) {
 inline std::string DescribeCase(const Case& c) {
   char text[160];
   switch (c.op) {
-    case Operation::kAdd:
-    case Operation::kSubtract:
-    case Operation::kMultiply:
-    case Operation::kDivide:
-    case Operation::kCompareSignalling:
-    case Operation::kCompareQuiet:
+    case Operation::Add:
+    case Operation::Subtract:
+    case Operation::Multiply:
+    case Operation::Divide:
+    case Operation::CompareSignalling:
+    case Operation::CompareQuiet:
       std::snprintf(text, sizeof text, "%s a=%s b=%s cw=%04X", Name(c.op), Hex(c.a).c_str(), Hex(c.b).c_str(), c.controlWord);
       break;
-    case Operation::kFromInt32:
-    case Operation::kFromInt64:
-    case Operation::kFromDouble:
+    case Operation::FromInt32:
+    case Operation::FromInt64:
+    case Operation::FromDouble:
       std::snprintf(text, sizeof text, "%s raw=%016" PRIX64 " cw=%04X", Name(c.op), c.raw, c.controlWord);
       break;
     default:
@@ -193,19 +193,19 @@ inline Observed RunSoftware(const Case& c) {
   namespace s = console::soft_float;
   Observed o;
   switch (c.op) {
-    case Operation::kAdd:
-    case Operation::kSubtract:
-    case Operation::kMultiply:
-    case Operation::kDivide:
-    case Operation::kSquareRoot:
-    case Operation::kFromDouble: {
+    case Operation::Add:
+    case Operation::Subtract:
+    case Operation::Multiply:
+    case Operation::Divide:
+    case Operation::SquareRoot:
+    case Operation::FromDouble: {
       s::Outcome r;
       switch (c.op) {
-        case Operation::kAdd: r = s::Add(c.a, c.b, c.controlWord); break;
-        case Operation::kSubtract: r = s::Subtract(c.a, c.b, c.controlWord); break;
-        case Operation::kMultiply: r = s::Multiply(c.a, c.b, c.controlWord); break;
-        case Operation::kDivide: r = s::Divide(c.a, c.b, c.controlWord); break;
-        case Operation::kSquareRoot: r = s::SquareRoot(c.a, c.controlWord); break;
+        case Operation::Add: r = s::Add(c.a, c.b, c.controlWord); break;
+        case Operation::Subtract: r = s::Subtract(c.a, c.b, c.controlWord); break;
+        case Operation::Multiply: r = s::Multiply(c.a, c.b, c.controlWord); break;
+        case Operation::Divide: r = s::Divide(c.a, c.b, c.controlWord); break;
+        case Operation::SquareRoot: r = s::SquareRoot(c.a, c.controlWord); break;
         default: r = s::FromDouble(c.raw, c.controlWord); break;
       }
       o = FromSoftware(r.exceptions, c.controlWord);
@@ -213,7 +213,7 @@ inline Observed RunSoftware(const Case& c) {
       o.value = r.value;
       break;
     }
-    case Operation::kCosine: {
+    case Operation::Cosine: {
       const s::CosineOutcome r = s::Cosine(c.a, c.controlWord);
       o = FromSoftware(r.outcome.exceptions, c.controlWord);
       o.hasValue = true;
@@ -221,35 +221,35 @@ inline Observed RunSoftware(const Case& c) {
       o.outOfRange = r.outOfRange;
       break;
     }
-    case Operation::kNegate:
-    case Operation::kAbs:
+    case Operation::Negate:
+    case Operation::Abs:
       o.hasValue = true;
-      o.value = c.op == Operation::kNegate ? s::Negate(c.a) : s::Abs(c.a);
+      o.value = c.op == Operation::Negate ? s::Negate(c.a) : s::Abs(c.a);
       break;
-    case Operation::kCompareSignalling:
-    case Operation::kCompareQuiet: {
-      const s::Comparison r = s::Compare(c.a, c.b, c.controlWord, c.op == Operation::kCompareSignalling);
+    case Operation::CompareSignalling:
+    case Operation::CompareQuiet: {
+      const s::Comparison r = s::Compare(c.a, c.b, c.controlWord, c.op == Operation::CompareSignalling);
       o = FromSoftware(r.exceptions, c.controlWord);
       o.hasInteger = true;
       o.integer = OrderCode(r.value);
       break;
     }
-    case Operation::kFromInt32:
+    case Operation::FromInt32:
       o.hasValue = true;
       o.value = s::FromInt32(static_cast<int32_t>(static_cast<uint32_t>(c.raw)));
       break;
-    case Operation::kFromInt64:
+    case Operation::FromInt64:
       o.hasValue = true;
       o.value = s::FromInt64(static_cast<int64_t>(c.raw));
       break;
-    case Operation::kToDouble: {
+    case Operation::ToDouble: {
       const s::DoubleOutcome r = s::ToDouble(c.a, c.controlWord);
       o = FromSoftware(r.exceptions, c.controlWord);
       o.hasInteger = true;
       o.integer = r.value;
       break;
     }
-    case Operation::kToInt64: {
+    case Operation::ToInt64: {
       const s::IntegerOutcome r = s::ToInt64(c.a, c.controlWord);
       o = FromSoftware(r.exceptions, c.controlWord);
       o.hasInteger = true;
@@ -268,13 +268,13 @@ inline bool RunFastPath(const Case& c, Observed& fast) {
   fast = Observed();
   bool accepted = false;
   switch (c.op) {
-    case Operation::kDivide: accepted = s::DivideByPowerOfTwo(c.a, c.b, fast.value); break;
-    case Operation::kFromDouble:
+    case Operation::Divide: accepted = s::DivideByPowerOfTwo(c.a, c.b, fast.value); break;
+    case Operation::FromDouble:
       accepted = s::WidenNormalOrZeroDouble(c.raw, fast.value.significand, fast.value.signAndExponent);
       break;
-    case Operation::kToDouble: accepted = s::StoreNormalAsDouble(c.a, c.controlWord, fast.integer); break;
-    case Operation::kCompareSignalling:
-    case Operation::kCompareQuiet: {
+    case Operation::ToDouble: accepted = s::StoreNormalAsDouble(c.a, c.controlWord, fast.integer); break;
+    case Operation::CompareSignalling:
+    case Operation::CompareQuiet: {
       s::Order order = s::Order::Unordered;
       accepted = s::CompareNormalsOrZeros(c.a, c.b, order);
       fast.integer = OrderCode(order);
@@ -282,8 +282,8 @@ inline bool RunFastPath(const Case& c, Observed& fast) {
     }
     default: return false;
   }
-  fast.hasInteger = c.op == Operation::kToDouble || c.op == Operation::kCompareSignalling ||
-                    c.op == Operation::kCompareQuiet;
+  fast.hasInteger = c.op == Operation::ToDouble || c.op == Operation::CompareSignalling ||
+                    c.op == Operation::CompareQuiet;
   fast.hasValue = !fast.hasInteger;
   return accepted;
 }
@@ -300,7 +300,7 @@ inline bool AgreeWithFastPath(const Observed& other, const Observed& fast) {
 // other than to nearest: CosineOfFinite takes no control word and gives the
 // cosine rounded to nearest, so there its value is not compared (flags are).
 inline bool CosineValueNotModelled(const Case& c) {
-  if (c.op != Operation::kCosine || (c.controlWord & 0x0C00) == 0) return false;
+  if (c.op != Operation::Cosine || (c.controlWord & 0x0C00) == 0) return false;
   const int32_t exponent = c.a.BiasedExponent();
   const bool finite = exponent == 0 || (c.a.IntegerBit() && exponent < console::kExtendedBias + 63);
   return finite;

@@ -55,7 +55,7 @@ static_assert(kWideningRebias == kExtendedBias - kDoubleFormat.bias, "a double's
 // fstp m64 of a normal whose double is a normal, rounding to nearest with
 // inexact masked.
 [[gnu::always_inline]] inline bool StoreNormalAsDouble(ExtendedBits a, uint16_t controlWord, uint64_t& doubleBits) {
-  const bool nearestInexactMasked = RoundingOf(controlWord) == Rounding::kNearest && !Unmasked(controlWord, kInexact);
+  const bool nearestInexactMasked = RoundingOf(controlWord) == Rounding::Nearest && !Unmasked(controlWord, kInexact);
   if (!nearestInexactMasked || !IsNormal(a)) return false;
   const int32_t exponent = a.BiasedExponent() - kExtendedBias + kDoubleFormat.bias;
   if (static_cast<uint32_t>(exponent - 1) >= kDoubleFormat.maxExponent) return false;  // beyond the double's normals
@@ -63,7 +63,7 @@ static_assert(kWideningRebias == kExtendedBias - kDoubleFormat.bias, "a double's
   // exponent field, and a rounding that carries out of 53 bits one more.
   const Cut cut = CutAfter(a.significand, 0, kDoubleFormat.precision);
   const uint64_t sign = static_cast<uint64_t>(a.Negative() ? 1 : 0) << 63;
-  const uint64_t bits = sign + (static_cast<uint64_t>(exponent - 1) << 52) + Rounded(cut, Rounding::kNearest, false);
+  const uint64_t bits = sign + (static_cast<uint64_t>(exponent - 1) << 52) + Rounded(cut, Rounding::Nearest, false);
   if (((bits >> 52) & 0x7FF) == 0x7FF) return false;  // rounded up to 2^1024: overflow
   doubleBits = bits;
   return true;

@@ -15,7 +15,7 @@
 namespace console::soft_float {
 
 // The rounding control, bits 10-11 of the control word.
-enum class Rounding : uint8_t { kNearest = 0, kDown = 1, kUp = 2, kTowardZero = 3 };
+enum class Rounding : uint8_t { Nearest = 0, Down = 1, Up = 2, TowardZero = 3 };
 
 inline Rounding RoundingOf(uint16_t controlWord) { return static_cast<Rounding>((controlWord >> 10) & 3); }
 
@@ -42,12 +42,12 @@ inline constexpr uint64_t kHalf = uint64_t{1} << 63;
 // from zero; none toward it). The carry is the rounding, and no branch
 // waits on it. The sum may carry out of the bits kept.
 [[gnu::always_inline]] inline uint64_t RoundingBias(const Cut& cut, Rounding rounding, bool negative) {
-  if (rounding == Rounding::kNearest) return kHalf - 1 + (cut.kept & 1);  // the programs' rounding
+  if (rounding == Rounding::Nearest) return kHalf - 1 + (cut.kept & 1);  // the programs' rounding
   switch (rounding) {
-    case Rounding::kNearest: break;
-    case Rounding::kDown: return negative ? ~uint64_t{0} : 0;
-    case Rounding::kUp: return negative ? 0 : ~uint64_t{0};
-    case Rounding::kTowardZero: return 0;
+    case Rounding::Nearest: break;
+    case Rounding::Down: return negative ? ~uint64_t{0} : 0;
+    case Rounding::Up: return negative ? 0 : ~uint64_t{0};
+    case Rounding::TowardZero: return 0;
   }
   return 0;
 }
@@ -112,7 +112,7 @@ struct RoundedResult {
 // still delivers the rounded result (scaled into range), so the unit stops
 // with the inexact of that rounding too; into memory it stops before the
 // store, with overflow or underflow alone.
-enum class Destination : uint8_t { kRegister, kMemory };
+enum class Destination : uint8_t { Register, Memory };
 
 // Whether a significand rounded at kPrecision bits carried out of them:
 // 1.11..1 became 10.00..0 (at 64 bits the sum wrapped to 0).
@@ -135,15 +135,15 @@ template <const Format& kFormat, Destination kDestination>
   const Cut cut = CutAfter(high, low, kFormat.precision);
   const bool carried = CarriedOut<kFormat.precision>(Rounded(cut, rounding, negative));
   const int32_t biased = exactExponent + kFormat.bias + (carried ? 1 : 0);
-  const uint8_t stopInexact = kDestination == Destination::kRegister && cut.rest != 0 ? kInexact : 0;
+  const uint8_t stopInexact = kDestination == Destination::Register && cut.rest != 0 ? kInexact : 0;
 
   if (biased > kFormat.maxExponent) {
     // Overflow. Unmasked, the unit stops.
     if (Unmasked(controlWord, kOverflow)) {
       return {kTop, kInfinityExponent, negative, static_cast<uint8_t>(kOverflow | stopInexact)};
     }
-    const bool toInfinity = rounding == Rounding::kNearest || (rounding == Rounding::kUp && !negative) ||
-                            (rounding == Rounding::kDown && negative);
+    const bool toInfinity = rounding == Rounding::Nearest || (rounding == Rounding::Up && !negative) ||
+                            (rounding == Rounding::Down && negative);
     if (toInfinity) return {kTop, kInfinityExponent, negative, kOverflow | kInexact};
     return {kTop | (kTop - 1), kFormat.maxExponent, negative, kOverflow | kInexact};
   }
@@ -182,7 +182,7 @@ template <const Format& kFormat, Destination kDestination>
 // An exact result rounded into a register: the outcome of an operation,
 // with `raised` (the denormal operand) before what the rounding raised.
 [[gnu::always_inline]] inline Outcome RoundToExtended(const Exact& exact, uint16_t controlWord, uint8_t raised) {
-  const RoundedResult r = RoundExact<kExtendedFormat, Destination::kRegister>(exact, controlWord);
+  const RoundedResult r = RoundExact<kExtendedFormat, Destination::Register>(exact, controlWord);
   return {Make(r.negative, r.biasedExponent, r.significand), static_cast<uint8_t>(raised | r.exceptions)};
 }
 

@@ -151,7 +151,7 @@ bool Unlikely(bool condition) { return __builtin_expect(condition, 0); }
 // through the unit's checks first.
 
 // The sign of an exact zero sum of operands of opposite signs.
-bool ZeroSumNegative(uint16_t controlWord) { return RoundingOf(controlWord) == Rounding::kDown; }
+bool ZeroSumNegative(uint16_t controlWord) { return RoundingOf(controlWord) == Rounding::Down; }
 
 [[gnu::always_inline]] inline Outcome RoundedSum(const Finite& a, const Finite& b, uint16_t controlWord,
                                                  uint8_t raised) {
@@ -164,7 +164,7 @@ bool ZeroSumNegative(uint16_t controlWord) { return RoundingOf(controlWord) == R
   const Operand x(a), y(b);
   const bool opposedInfinities = x.IsInfinity() && y.IsInfinity() && x.Negative() != y.Negative();
   const Screening screening = Screen(x, y, opposedInfinities, false, true, controlWord);
-  if (screening.decided != Check::kNone) return DecidedOutcome(screening, x, y);
+  if (screening.decided != Check::None) return DecidedOutcome(screening, x, y);
   const uint8_t raised = screening.raised;
   if (x.IsInfinity()) return {a, raised};
   if (y.IsInfinity()) return {b, raised};
@@ -192,7 +192,7 @@ template <Exact (&kExactResult)(const Finite&, const Finite&)>
 [[gnu::always_inline]] inline Outcome ScaledOfOtherOperands(const Operand& x, const Operand& y, bool infinite,
                                                             bool zero, bool zeroDivide, uint16_t controlWord) {
   const Screening screening = Screen(x, y, infinite && zero, zeroDivide, true, controlWord);
-  if (screening.decided != Check::kNone) return DecidedOutcome(screening, x, y);
+  if (screening.decided != Check::None) return DecidedOutcome(screening, x, y);
   const bool negative = x.Negative() != y.Negative();
   if (infinite || zero) return {infinite ? Infinity(negative) : Zero(negative), screening.raised};
   return RoundToExtended(kExactResult(Unpack(x.bits), Unpack(y.bits)), controlWord, screening.raised);
@@ -217,7 +217,7 @@ template <Exact (&kExactResult)(const Finite&, const Finite&)>
   // Any negative but -0, -inf and negative denormals too.
   const bool negative = x.Negative() && !x.IsZero();
   const Screening screening = Screen(x, x, negative, false, true, controlWord);
-  if (screening.decided != Check::kNone) return DecidedOutcome(screening, x, x);
+  if (screening.decided != Check::None) return DecidedOutcome(screening, x, x);
   if (x.IsZero() || x.IsInfinity()) return {a, 0};  // -0 too
   return RoundToExtended(ExactSquareRoot(Unpack(a)), controlWord, screening.raised);
 }
@@ -253,9 +253,9 @@ Outcome SquareRoot(ExtendedBits a, uint16_t controlWord) {
 CosineOutcome Cosine(ExtendedBits a, uint16_t controlWord) {
   const Operand x(a);
   const Screening screening = Screen(x, x, x.IsInfinity(), false, true, controlWord);
-  if (screening.decided != Check::kNone) return {DecidedOutcome(screening, x, x), false};
+  if (screening.decided != Check::None) return {DecidedOutcome(screening, x, x), false};
   // |a| >= 2^63: biased exponent 16383 + 63 or more.
-  if (x.kind == Kind::kNormal && a.BiasedExponent() >= kExtendedBias + 63) return {{a, 0}, true};
+  if (x.kind == Kind::Normal && a.BiasedExponent() >= kExtendedBias + 63) return {{a, 0}, true};
   const CosineResult r = CosineOfFinite(a);
   return {{r.value, static_cast<uint8_t>(screening.raised | (r.inexact ? kInexact : 0))}, false};
 }
@@ -264,12 +264,12 @@ Comparison Compare(ExtendedBits a, ExtendedBits b, uint16_t controlWord, bool si
   const Operand x(a), y(b);
   const Screening screening = Screen(x, y, false, false, true, controlWord);
   switch (screening.decided) {
-    case Check::kUnsupported: return {Order::Unordered, kInvalidOperation};
-    case Check::kNaN: {
+    case Check::Unsupported: return {Order::Unordered, kInvalidOperation};
+    case Check::NaN: {
       const bool invalid = signalling || SignallingNaNAmong(x, y);
       return {Order::Unordered, static_cast<uint8_t>(invalid ? kInvalidOperation : 0)};
     }
-    case Check::kDenormalStops: return {Order::Unordered, screening.raised};
+    case Check::DenormalStops: return {Order::Unordered, screening.raised};
     default: break;
   }
   // A total order on the finite and infinite values: the sign, then the
@@ -320,15 +320,15 @@ DoubleOutcome ToDouble(ExtendedBits a, uint16_t controlWord) {
   const uint64_t sign = x.Negative() ? uint64_t{1} << 63 : 0;
   constexpr uint64_t kInfinityBits = 0x7FF0000000000000u;
   const Screening screening = Screen(x, x, false, false, false, controlWord);
-  if (screening.decided == Check::kUnsupported) return {kDoubleIndefinite, kInvalidOperation};
-  if (screening.decided == Check::kNaN) {
+  if (screening.decided == Check::Unsupported) return {kDoubleIndefinite, kInvalidOperation};
+  if (screening.decided == Check::NaN) {
     // The top 52 bits of the quieted fraction, bits 62-11.
     const Outcome nan = PropagatedNaN(x, x);
     return {sign | kInfinityBits | ((nan.value.significand << 1) >> 12), nan.exceptions};
   }
   if (x.IsInfinity()) return {sign | kInfinityBits, 0};
   if (x.IsZero()) return {sign, 0};
-  const RoundedResult r = RoundExact<kDoubleFormat, Destination::kMemory>(ExactOf(Unpack(a)), controlWord);
+  const RoundedResult r = RoundExact<kDoubleFormat, Destination::Memory>(ExactOf(Unpack(a)), controlWord);
   // The integer bit (bit 52) is implicit; exponent 0 holds the denormals.
   const uint64_t fraction = r.significand & 0x000FFFFFFFFFFFFFu;
   return {sign | (static_cast<uint64_t>(r.biasedExponent) << 52) | fraction, r.exceptions};
@@ -338,7 +338,7 @@ IntegerOutcome ToInt64(ExtendedBits a, uint16_t controlWord) {
   const Operand x(a);
   // NaNs, quiet ones too, and infinities are invalid, as unsupported
   // operands are.
-  if (Screen(x, x, x.IsInfinity(), false, false, controlWord).decided != Check::kNone) {
+  if (Screen(x, x, x.IsInfinity(), false, false, controlWord).decided != Check::None) {
     return {kIntegerIndefinite, kInvalidOperation};
   }
   if (x.IsZero()) return {0, 0};

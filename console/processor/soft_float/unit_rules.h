@@ -18,25 +18,25 @@ namespace console::soft_float {
 // Operands.
 
 enum class Kind : uint8_t {
-  kZero,
-  kNormal,
-  kDenormal,  // denormals and pseudo-denormals
-  kInfinity,
-  kQuietNaN,
-  kSignallingNaN,
-  kUnsupported,  // unnormals, pseudo-zeros, pseudo-infinities, pseudo-NaNs
+  Zero,
+  Normal,
+  Denormal,  // denormals and pseudo-denormals
+  Infinity,
+  QuietNaN,
+  SignallingNaN,
+  Unsupported,  // unnormals, pseudo-zeros, pseudo-infinities, pseudo-NaNs
 };
 
 inline Kind Classify(ExtendedBits x) {
   const int32_t exponent = x.BiasedExponent();
-  if (exponent == 0) return x.significand == 0 ? Kind::kZero : Kind::kDenormal;
-  if (!x.IntegerBit()) return Kind::kUnsupported;
-  if (exponent != kExtendedMaxExponent) return Kind::kNormal;
-  if ((x.significand << 1) == 0) return Kind::kInfinity;
-  return (x.significand & kQuietBit) != 0 ? Kind::kQuietNaN : Kind::kSignallingNaN;
+  if (exponent == 0) return x.significand == 0 ? Kind::Zero : Kind::Denormal;
+  if (!x.IntegerBit()) return Kind::Unsupported;
+  if (exponent != kExtendedMaxExponent) return Kind::Normal;
+  if ((x.significand << 1) == 0) return Kind::Infinity;
+  return (x.significand & kQuietBit) != 0 ? Kind::QuietNaN : Kind::SignallingNaN;
 }
 
-// Classify(x) == Kind::kNormal, in two tests.
+// Classify(x) == Kind::Normal, in two tests.
 [[gnu::always_inline]] inline bool IsNormal(ExtendedBits x) {
   return static_cast<uint32_t>(x.BiasedExponent() - 1) < kExtendedMaxExponent - 1 && x.IntegerBit();
 }
@@ -46,9 +46,9 @@ inline Kind Classify(ExtendedBits x) {
 struct Operand {
   explicit Operand(ExtendedBits x) : bits(x), kind(Classify(x)) {}
   bool Negative() const { return bits.Negative(); }
-  bool IsZero() const { return kind == Kind::kZero; }
-  bool IsInfinity() const { return kind == Kind::kInfinity; }
-  bool IsNaN() const { return kind == Kind::kQuietNaN || kind == Kind::kSignallingNaN; }
+  bool IsZero() const { return kind == Kind::Zero; }
+  bool IsInfinity() const { return kind == Kind::Infinity; }
+  bool IsNaN() const { return kind == Kind::QuietNaN || kind == Kind::SignallingNaN; }
 
   ExtendedBits bits;
   Kind kind;
@@ -98,7 +98,7 @@ inline ExtendedBits Quieted(ExtendedBits nan) {
 }
 
 inline bool SignallingNaNAmong(const Operand& a, const Operand& b) {
-  return a.kind == Kind::kSignallingNaN || b.kind == Kind::kSignallingNaN;
+  return a.kind == Kind::SignallingNaN || b.kind == Kind::SignallingNaN;
 }
 
 // The result of an operation with a NaN among its operands (and no
@@ -149,12 +149,12 @@ inline bool DenormalOperandStops(uint16_t controlWord) { return Unmasked(control
 
 // Which check decided an operation's outcome before it computed, if any.
 enum class Check : uint8_t {
-  kNone,  // none: the operation computes
-  kUnsupported,
-  kNaN,
-  kInvalid,
-  kZeroDivide,
-  kDenormalStops,
+  None,  // none: the operation computes
+  Unsupported,
+  NaN,
+  Invalid,
+  ZeroDivide,
+  DenormalStops,
 };
 
 struct Screening {
@@ -181,14 +181,14 @@ struct Screening {
 // the others here.
 inline Screening Screen(const Operand& a, const Operand& b, bool invalid, bool zeroDivide, bool denormalOperands,
                         uint16_t controlWord) {
-  if (a.kind == Kind::kUnsupported || b.kind == Kind::kUnsupported) return {Check::kUnsupported, 0};
-  if (a.IsNaN() || b.IsNaN()) return {Check::kNaN, 0};
-  if (invalid) return {Check::kInvalid, 0};
-  if (zeroDivide) return {Check::kZeroDivide, 0};
-  if (denormalOperands && (a.kind == Kind::kDenormal || b.kind == Kind::kDenormal)) {
-    return {DenormalOperandStops(controlWord) ? Check::kDenormalStops : Check::kNone, kDenormalOperand};
+  if (a.kind == Kind::Unsupported || b.kind == Kind::Unsupported) return {Check::Unsupported, 0};
+  if (a.IsNaN() || b.IsNaN()) return {Check::NaN, 0};
+  if (invalid) return {Check::Invalid, 0};
+  if (zeroDivide) return {Check::ZeroDivide, 0};
+  if (denormalOperands && (a.kind == Kind::Denormal || b.kind == Kind::Denormal)) {
+    return {DenormalOperandStops(controlWord) ? Check::DenormalStops : Check::None, kDenormalOperand};
   }
-  return {Check::kNone, 0};
+  return {Check::None, 0};
 }
 
 // The outcome of an arithmetic operation (its result goes into a register)
@@ -197,12 +197,12 @@ inline Screening Screen(const Operand& a, const Operand& b, bool invalid, bool z
 // zero divide, or the stop at a denormal operand.
 inline Outcome DecidedOutcome(const Screening& screening, const Operand& a, const Operand& b) {
   switch (screening.decided) {
-    case Check::kUnsupported:
-    case Check::kInvalid: return Invalid();
-    case Check::kNaN: return PropagatedNaN(a, b);
-    case Check::kZeroDivide: return {Infinity(a.Negative() != b.Negative()), kZeroDivide};
-    case Check::kDenormalStops: return Stopped(screening.raised);
-    case Check::kNone: break;
+    case Check::Unsupported:
+    case Check::Invalid: return Invalid();
+    case Check::NaN: return PropagatedNaN(a, b);
+    case Check::ZeroDivide: return {Infinity(a.Negative() != b.Negative()), kZeroDivide};
+    case Check::DenormalStops: return Stopped(screening.raised);
+    case Check::None: break;
   }
   return Stopped(0);  // not reached: kNone computes
 }
