@@ -11,6 +11,12 @@
 
 namespace console {
 
+// The control word that the unit holds after it is emptied (fninit): every
+// exception masked, a 64-bit significand, rounding to nearest.
+inline constexpr uint16_t kControlWordAfterReset = 0x037F;
+// Bit 6 of the control word is reserved, and the unit reads it back as one.
+inline constexpr uint16_t kControlWordReservedBit = 0x0040;
+
 // Empties the unit (its registers, its status and any fault still
 // pending) and loads `controlWord`.
 void ResetUnit(uint16_t controlWord);

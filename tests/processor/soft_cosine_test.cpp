@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "floating_point_unit.h"
 #include "number_text.h"
 
 #if !defined(__x86_64__)
@@ -61,7 +62,7 @@ CosineResult UnitCosine(ExtendedBits x) {
   unsigned char in[10];
   unsigned char out[10];
   console::StoreBytes(x, in);
-  const uint16_t control = 0x037F;
+  const uint16_t control = console::kControlWordAfterReset;
   uint16_t saved;
   uint16_t status;
   asm volatile(

@@ -28,6 +28,7 @@
 #include <cstring>
 
 #include "extended_bits.h"
+#include "floating_point_unit.h"
 
 namespace console_test::x87 {
 
@@ -85,7 +86,7 @@ inline uint8_t StoppingFromCode(int code) {
 }
 
 // The control word every operation leaves behind: all masked.
-inline constexpr uint16_t kQuietControlWord = 0x037F;
+inline constexpr uint16_t kQuietControlWord = console::kControlWordAfterReset;
 
 inline void ResetUnit() {
   const uint16_t word = kQuietControlWord;
@@ -318,7 +319,7 @@ inline ExtendedBits LoadInt64(int64_t n) {
 // The unit's cosine of any operand with every exception masked: the value
 // and whether the inexact flag was raised.
 inline ExtendedBits MaskedCosine(ExtendedBits a, bool& inexact) {
-  UnitResult r = UnaryOperation(Unary::Cosine, a, 0x037F);
+  UnitResult r = UnaryOperation(Unary::Cosine, a, detail::kQuietControlWord);
   inexact = (r.exceptions & console::kInexact) != 0;
   return r.value;
 }

@@ -17,9 +17,9 @@ ExtendedBits Extended::Bits() const { return {significand_, signAndExponent_}; }
 
 namespace {
 
-// The control word in force. The unit starts with every exception masked
-// (0x037F), and so does this arithmetic.
-uint16_t controlWord = 0x037F;
+// The control word in force. The unit starts with every exception masked,
+// and so does this arithmetic.
+uint16_t controlWord = kControlWordAfterReset;
 
 ArithmeticFault FaultOf(uint8_t exception) {
   switch (exception) {
@@ -153,7 +153,7 @@ void ResetUnit(uint16_t word) { controlWord = word; }
 
 void LoadControlWord(uint16_t word) { controlWord = word; }
 
-// The unit reads its reserved bit 6 back as one: 0x1332 shows as 0x1372.
-uint16_t ControlWordInForce() { return static_cast<uint16_t>(controlWord | 0x0040); }
+// The unit reads its reserved bit back as one: 0x1332 shows as 0x1372.
+uint16_t ControlWordInForce() { return static_cast<uint16_t>(controlWord | kControlWordReservedBit); }
 
 }  // namespace console

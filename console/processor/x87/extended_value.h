@@ -67,7 +67,8 @@ class Extended {
     uint16_t status;
     asm("fcos\n\tfnstsw %%ax" : "+t"(value), "=a"(status));
     // C2 set: the operand was out of range and is left as it was.
-    if (status & 0x0400) return Extended();
+    constexpr uint16_t kStatusC2 = 0x0400;
+    if (status & kStatusC2) return Extended();
     return Extended(value);
   }
 
