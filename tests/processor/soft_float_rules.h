@@ -133,6 +133,7 @@ inline std::vector<Rule> SoftFloatRules() {
       // Signed zeros.
       {"x + -x is +0", Two(O::Add, kOne, kMinusOne, kMasked), Value(kPlusZero, 0)},
       {"x + -x is -0 under rounding down", Two(O::Add, kOne, kMinusOne, kRoundDown), Value(kMinusZero, 0)},
+      {"of equal exponents the second may be the larger: 1 + -1.5 is -0.5", Two(O::Add, kOne, X(0xBFFF, 0xC000000000000000), kMasked), Value(X(0xBFFE, 0x8000000000000000), 0)},
       {"1 - 1 is -0 under rounding down", Two(O::Subtract, kOne, kOne, kRoundDown), Value(kMinusZero, 0)},
       {"+0 + -0 is +0", Two(O::Add, kPlusZero, kMinusZero, kMasked), Value(kPlusZero, 0)},
       {"-0 + -0 is -0", Two(O::Add, kMinusZero, kMinusZero, kMasked), Value(kMinusZero, 0)},

@@ -25,49 +25,64 @@ bool Unlikely(bool condition) { return __builtin_expect(condition, 0); }
 // ---------------------------------------------------------------------------
 // The exact operations on finite nonzero values.
 
-// a + b, exact but for the bits folded into bit 0; an exact zero sum has a
-// zero significand.
-[[gnu::always_inline]] inline Exact ExactSum(const Finite& a, const Finite& b) {
-  // x is the operand of larger magnitude, y is aligned to it: as 128-bit
-  // words, x's significand is the high word and y's is shifted right by the
-  // difference of exponents. Up to 64 binades apart nothing of y is lost;
-  // further apart, the bits it loses are folded into bit 0, below the bits
-  // that the rounding reads but enough to tell them nonzero. From 127
-  // binades apart y is that bit alone.
-  const bool aLarger = a.exponent > b.exponent || (a.exponent == b.exponent && a.significand >= b.significand);
-  const Finite x = aLarger ? a : b;
-  const Finite y = aLarger ? b : a;
-  const uint32_t apart = static_cast<uint32_t>(x.exponent - y.exponent);
-  uint64_t yHigh, yLow;
-  if (apart < 64) {
-    yHigh = y.significand >> apart;
-    yLow = (y.significand << 1) << (63 - apart);  // the bits below: none when 0 apart
-  } else {
-    const uint32_t cut = (apart < 127 ? apart : 127) - 64;
-    yHigh = 0;
-    yLow = (y.significand >> cut) | (((y.significand << 1) << (63 - cut)) != 0 ? 1 : 0);
-  }
-  if (x.negative == y.negative) {
-    uint64_t high;
-    if (__builtin_add_overflow(x.significand, yHigh, &high)) {
-      // A carry out is worth twice 2^x.exponent: the sum shifted right once,
-      // the bit shifted out folded into bit 0.
-      return {x.negative, x.exponent + 1, (high >> 1) | kIntegerBit, (high << 63) | (yLow >> 1) | (yLow & 1)};
-    }
-    return {x.negative, x.exponent, high, yLow};
-  }
-  uint64_t low = 0 - yLow;
-  uint64_t high = x.significand - yHigh - (yLow != 0 ? 1 : 0);
-  if (high >= kIntegerBit) return {x.negative, x.exponent, high, low};
-  // Cancellation: the leading bit is lower, by one binade at most when the
-  // operands are two or more apart.
+// A nonzero exact result whose significand, high:low, is not yet
+// normalized: shifted left until bit 63 of high is set. A zero stays zero.
+[[gnu::always_inline]] inline Exact Normalized(bool negative, int32_t exponent, uint64_t high, uint64_t low) {
   if ((high | low) == 0) return {false, 0, 0, 0};
   if (high == 0) {
     const int shift = LeadingZeros(low);
-    return {x.negative, x.exponent - 64 - shift, low << shift, 0};
+    return {negative, exponent - 64 - shift, low << shift, 0};
   }
-  const int shift = LeadingZeros(high);  // 1 to 63
-  return {x.negative, x.exponent - shift, (high << shift) | (low >> (64 - shift)), low << shift};
+  const int shift = LeadingZeros(high);
+  if (shift == 0) return {negative, exponent, high, low};
+  return {negative, exponent - shift, (high << shift) | (low >> (64 - shift)), low << shift};
+}
+
+// a + b, exact but for the bits folded into bit 0; an exact zero sum has a
+// zero significand.
+[[gnu::always_inline]] inline Exact ExactSum(const Finite& a, const Finite& b) {
+  // x is the operand of the larger exponent (a when they are equal), y the
+  // other.
+  const bool aLarger = a.exponent >= b.exponent;
+  const bool negative = aLarger ? a.negative : b.negative;
+  const int32_t exponent = aLarger ? a.exponent : b.exponent;
+  const uint64_t xSignificand = aLarger ? a.significand : b.significand;
+  const uint64_t ySignificand = aLarger ? b.significand : a.significand;
+  const uint32_t apart = static_cast<uint32_t>(aLarger ? a.exponent - b.exponent : b.exponent - a.exponent);
+  // y aligned to x, as a 128-bit value in two words whose high word is x's
+  // significand: shifted right by the difference of exponents. Up to 64
+  // binades apart nothing of y is lost; from 64 on y's significand shifted
+  // right by the rest of the difference is the low word, and the bits it
+  // loses are folded into bit 0, below the bits that the rounding reads but
+  // enough to tell them nonzero. From 127 apart y is that bit alone, so the
+  // shift stops there. Both cases shift one word by the same count.
+  const uint32_t count = (apart < 127 ? apart : 127) & 63;
+  const uint64_t shifted = ySignificand >> count;
+  const uint64_t shiftedOut = (ySignificand << 1) << (63 - count);  // none when count is 0
+  const bool withinWord = apart < 64;
+  const uint64_t yHigh = withinWord ? shifted : 0;
+  const uint64_t yLow = withinWord ? shiftedOut : shifted | (shiftedOut != 0 ? 1 : 0);
+  if (a.negative == b.negative) {
+    uint64_t high;
+    if (__builtin_add_overflow(xSignificand, yHigh, &high)) {
+      // A carry out is worth twice 2^exponent: the sum shifted right once,
+      // the bit shifted out folded into bit 0.
+      return {negative, exponent + 1, (high >> 1) | kIntegerBit, (high << 63) | (yLow >> 1) | (yLow & 1)};
+    }
+    return {negative, exponent, high, yLow};
+  }
+  // A difference. Of equal exponents y may be the larger (then nothing of
+  // it is in the low word): the difference borrows, and is negated with
+  // y's sign.
+  const uint64_t low = 0 - yLow;
+  uint64_t high;
+  if (__builtin_sub_overflow(xSignificand, yHigh + (yLow != 0 ? 1 : 0), &high)) {
+    return Normalized(!negative, exponent, 0 - high, 0);
+  }
+  if (high >= kIntegerBit) return {negative, exponent, high, low};
+  // Cancellation: the leading bit is lower, by one binade at most when the
+  // operands are two or more apart.
+  return Normalized(negative, exponent, high, low);
 }
 
 [[gnu::always_inline]] inline Exact ExactProduct(const Finite& a, const Finite& b) {
@@ -160,7 +175,7 @@ bool ZeroSumNegative(uint16_t controlWord) { return RoundingOf(controlWord) == R
   return RoundToExtended(sum, controlWord, raised);
 }
 
-[[gnu::noinline]] Outcome SumOfOtherOperands(ExtendedBits a, ExtendedBits b, uint16_t controlWord) {
+[[gnu::noinline, gnu::cold]] Outcome SumOfOtherOperands(ExtendedBits a, ExtendedBits b, uint16_t controlWord) {
   const Operand x(a), y(b);
   const bool opposedInfinities = x.IsInfinity() && y.IsInfinity() && x.Negative() != y.Negative();
   const Screening screening = Screen(x, y, opposedInfinities, false, true, controlWord);
