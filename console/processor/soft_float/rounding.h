@@ -181,9 +181,12 @@ template <const Format& kFormat, Destination kDestination>
 
 // An exact result rounded into a register: the outcome of an operation,
 // with `raised` (the denormal operand) before what the rounding raised.
+// The sign is taken from the exact result, which the rounding keeps: taken
+// from the rounded one, g++ packs it with the exceptions into one register
+// and the add takes 5% longer.
 [[gnu::always_inline]] inline Outcome RoundToExtended(const Exact& exact, uint16_t controlWord, uint8_t raised) {
   const RoundedResult r = RoundExact<kExtendedFormat, Destination::Register>(exact, controlWord);
-  return {Make(r.negative, r.biasedExponent, r.significand), static_cast<uint8_t>(raised | r.exceptions)};
+  return {Make(exact.negative, r.biasedExponent, r.significand), static_cast<uint8_t>(raised | r.exceptions)};
 }
 
 }  // namespace console::soft_float

@@ -69,6 +69,8 @@ bool Unlikely(bool condition) { return __builtin_expect(condition, 0); }
       // the bit shifted out folded into bit 0.
       return {negative, exponent + 1, (high >> 1) | kIntegerBit, (high << 63) | (yLow >> 1) | (yLow & 1)};
     }
+    // x's significand is normalized, and so is the sum: never a zero.
+    if (high < kIntegerBit) __builtin_unreachable();
     return {negative, exponent, high, yLow};
   }
   // A difference. Of equal exponents y may be the larger (then nothing of
