@@ -1,8 +1,10 @@
 // How the software arithmetic rounds, as the unit does: one rounding rule
 // (Rounded) for every result, whether an operation's, the cosine's, a
 // store's to a double or a conversion's to an integer, and one routine
-// (RoundExact) that rounds an exact result into a format with the unit's
-// overflow and underflow.
+// that rounds an exact result into a format with the unit's overflow and
+// underflow: RoundUnbounded, then RoundBeyondRange for a result beyond the
+// format's normals (RoundExact, and RoundToExtended for an operation's
+// outcome).
 #pragma once
 
 #include <cstdint>
@@ -131,7 +133,7 @@ template <const Format& kFormat, Destination kDestination>
   constexpr uint64_t kTop = uint64_t{1} << (kFormat.precision - 1);  // the integer bit
   constexpr int32_t kInfinityExponent = kFormat.maxExponent + 1;
   const Rounding rounding = RoundingOf(controlWord);
-  // The rounding with an unbounded exponent, as RoundExact made it.
+  // The rounding with an unbounded exponent, as RoundUnbounded made it.
   const Cut cut = CutAfter(high, low, kFormat.precision);
   const bool carried = CarriedOut<kFormat.precision>(Rounded(cut, rounding, negative));
   const int32_t biased = exactExponent + kFormat.bias + (carried ? 1 : 0);
@@ -159,11 +161,11 @@ template <const Format& kFormat, Destination kDestination>
   return {significand, exponent, negative, static_cast<uint8_t>(denormal.rest != 0 ? kUnderflow | kInexact : 0)};
 }
 
-// Rounds an exact result into a format under a control word: once, to
-// the format's precision with an unbounded exponent, then overflow or
-// underflow as soft_float.h states.
-template <const Format& kFormat, Destination kDestination>
-[[gnu::always_inline]] inline RoundedResult RoundExact(const Exact& exact, uint16_t controlWord) {
+// Rounds an exact result to a format's precision under a control word,
+// with an unbounded exponent: the first step. The biased exponent may lie
+// beyond the format's normals (InRange).
+template <const Format& kFormat>
+[[gnu::always_inline]] inline RoundedResult RoundUnbounded(const Exact& exact, uint16_t controlWord) {
   constexpr int kPrecision = kFormat.precision;
   constexpr uint64_t kTop = uint64_t{1} << (kPrecision - 1);  // the integer bit
   const Cut cut = CutAfter(exact.high, exact.low, kPrecision);
@@ -173,19 +175,48 @@ template <const Format& kFormat, Destination kDestination>
     significand = kTop;
     ++biased;
   }
-  if (static_cast<uint32_t>(biased - 1) >= static_cast<uint32_t>(kFormat.maxExponent)) {
+  return {significand, biased, exact.negative, static_cast<uint8_t>(cut.rest != 0 ? kInexact : 0)};
+}
+
+// Whether a result so rounded is a normal of the format, as it stands.
+template <const Format& kFormat>
+[[gnu::always_inline]] inline bool InRange(const RoundedResult& r) {
+  return static_cast<uint32_t>(r.biasedExponent - 1) < static_cast<uint32_t>(kFormat.maxExponent);
+}
+
+// Rounds an exact result into a format under a control word: once, to
+// the format's precision with an unbounded exponent, then overflow or
+// underflow as soft_float.h states.
+template <const Format& kFormat, Destination kDestination>
+[[gnu::always_inline]] inline RoundedResult RoundExact(const Exact& exact, uint16_t controlWord) {
+  const RoundedResult r = RoundUnbounded<kFormat>(exact, controlWord);
+  if (!InRange<kFormat>(r)) {
     return RoundBeyondRange<kFormat, kDestination>(exact.high, exact.low, exact.exponent, exact.negative, controlWord);
   }
-  return {significand, biased, exact.negative, static_cast<uint8_t>(cut.rest != 0 ? kInexact : 0)};
+  return r;
+}
+
+// The outcome of an operation whose result lies beyond the normals, made
+// whole here rather than after the call: no path of the common case comes
+// back from the call, which leaves g++ more registers for the common case
+// (the add and the product take a tenth less time than with RoundExact).
+[[gnu::noinline, gnu::cold]] inline Outcome OutcomeBeyondRange(uint64_t high, uint64_t low, int32_t exponent,
+                                                                bool negative, uint16_t controlWord, uint8_t raised) {
+  const RoundedResult r =
+      RoundBeyondRange<kExtendedFormat, Destination::Register>(high, low, exponent, negative, controlWord);
+  return {Make(negative, r.biasedExponent, r.significand), static_cast<uint8_t>(raised | r.exceptions)};
 }
 
 // An exact result rounded into a register: the outcome of an operation,
 // with `raised` (the denormal operand) before what the rounding raised.
 // The sign is taken from the exact result, which the rounding keeps: taken
-// from the rounded one, g++ packs it with the exceptions into one register
-// and the add takes 5% longer.
+// from the rounded one, g++ packs it with the exceptions into one register,
+// and the add takes more than a tenth longer.
 [[gnu::always_inline]] inline Outcome RoundToExtended(const Exact& exact, uint16_t controlWord, uint8_t raised) {
-  const RoundedResult r = RoundExact<kExtendedFormat, Destination::Register>(exact, controlWord);
+  const RoundedResult r = RoundUnbounded<kExtendedFormat>(exact, controlWord);
+  if (!InRange<kExtendedFormat>(r)) {
+    return OutcomeBeyondRange(exact.high, exact.low, exact.exponent, exact.negative, controlWord, raised);
+  }
   return {Make(exact.negative, r.biasedExponent, r.significand), static_cast<uint8_t>(raised | r.exceptions)};
 }
 
