@@ -17,9 +17,9 @@
 // run them), or where cosseries needs it to stay within 1.5 times the CPU
 // time of the unit's build (docs/performance.md): the quotient by a power of
 // two and the comparison for the first, the store to a double and the
-// widening of a double for the second. The sum, the product and the
-// quotient by any divisor were tried and were not kept. Each is held to its
-// plain operation and to the unit (tests/processor).
+// widening of a double for the second. The sum (twice), the product and
+// the quotient by any divisor were tried and were not kept. Each is held to
+// its plain operation and to the unit (tests/processor).
 //
 // Examples: DivideByPowerOfTwo(3, 2) gives 1.5; DivideByPowerOfTwo(3, 3)
 // declines; StoreNormalAsDouble(2^1024 - 2^970) declines (it rounds to
