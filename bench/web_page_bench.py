@@ -4,9 +4,9 @@
 - What a browser downloads for one program, gzipped (gzip -9), file by file.
 - The time from the start of the navigation to the first prompt on the
   screen, in headless Chromium, over http from a static server on this
-  machine.
+  machine, by the page's own clock (tests/web/drive_page.js).
 - One pass of cosseries with x = 700: in the page, from the Enter after 700
-  to the result line on the screen; under node and natively as the average
+  going down to the result line on the screen, by the page's clock; under node and natively as the average
   of 1,000 passes on a pipe, less the run of one pass (start-up and end).
 
     bench/web_page_bench.py --site build/web/site --web web \\
@@ -52,7 +52,7 @@ def page_timings(options):
         server.shutdown()
     if result["problems"]:
         raise SystemExit("the page failed: %s" % result["problems"])
-    return result["shownAt"][0], result["shownAt"][1] - result["typedAt"][0]
+    return round(result["shownAt"][0]), round(result["shownAt"][1] - result["typedAt"][0])
 
 
 def run_time(command, session):

@@ -16,7 +16,8 @@
 // (items) and whether a terminal is there. For benchmarks the result also
 // holds, for each step, when its screen showed and when its actions were
 // done (shownAt, typedAt), in milliseconds from the start of the
-// navigation, as closely as the screen is looked at (every 5 ms).
+// navigation by the page's own clock: the screen's last change before it
+// matched, as the page saw it, and the last key of the step going down.
 'use strict';
 
 const path = require('path');
@@ -36,25 +37,49 @@ function masked(rows) {
   return rows.map((row) => row.replace(ADDRESS, '$1XXXXXXXX.'));
 }
 
+// Runs in the page before its own scripts: notes, by the page's clock,
+// when the terminal's text last changed and when the last key went down,
+// so that a time does not depend on when the driver happened to look.
+function noteScreenChanges() {
+  document.addEventListener('keydown', () => { window.keyDownAt = performance.now(); }, true);
+  let text = null;
+  new MutationObserver(() => {
+    const rows = document.querySelector('.xterm-rows');
+    const now = rows === null ? null : rows.textContent;
+    if (now !== text) {
+      text = now;
+      window.screenChangedAt = performance.now();
+    }
+  }).observe(document, {subtree: true, childList: true, characterData: true});
+}
+
 // The rows of the terminal as its DOM renderer shows them, without the
-// blanks at their ends and the empty rows below the last written.
-async function screen(page) {
-  const rows = await page.$$eval('.xterm-rows > div', (divs) =>
-    divs.map((div) => div.textContent.replace(/\u00a0/g, ' ').replace(/ +$/, '')));
+// blanks at their ends and the empty rows below the last written, and
+// when they last changed.
+async function screenAndTime(page) {
+  const {rows, changedAt} = await page.evaluate(() => ({
+    rows: Array.from(document.querySelectorAll('.xterm-rows > div'),
+                     (div) => div.textContent.replace(/\u00a0/g, ' ').replace(/ +$/, '')),
+    changedAt: window.screenChangedAt,
+  }));
   while (rows.length > 0 && rows[rows.length - 1] === '') rows.pop();
-  return rows;
+  return {rows, changedAt};
+}
+
+async function screen(page) {
+  return (await screenAndTime(page)).rows;
 }
 
 async function waitForScreen(page, expected) {
   const want = JSON.stringify(masked(expected));
   const deadline = Date.now() + WAIT;
-  let rows = [];
+  let shown = {rows: []};
   while (Date.now() < deadline) {
-    rows = await screen(page);
-    if (JSON.stringify(masked(rows)) === want) return {ok: true, rows};
+    shown = await screenAndTime(page);
+    if (JSON.stringify(masked(shown.rows)) === want) return {ok: true, rows: shown.rows, at: shown.changedAt};
     await new Promise((resolve) => setTimeout(resolve, POLL));
   }
-  return {ok: false, rows};
+  return {ok: false, rows: shown.rows};
 }
 
 async function act(page, action) {
@@ -101,15 +126,14 @@ async function main() {
     page.on('pageerror', (error) => problems.push('page error: ' + error.message));
     page.on('console', (message) => problems.push('console ' + message.type() + ': ' + message.text()));
     page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
+    await page.evaluateOnNewDocument(noteScreenChanges);
 
-    let start = Date.now();
     await page.goto(plan.url, {waitUntil: 'load'});
     if (plan.offline) {
       // The service worker has kept the site and controls the page.
       await page.evaluate(() => navigator.serviceWorker.ready);
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: WAIT});
       await page.setOfflineMode(true);
-      start = Date.now();
       await page.reload({waitUntil: 'load'});
     }
     if (plan.list) {
@@ -119,14 +143,14 @@ async function main() {
     }
     for (const step of plan.steps) {
       const shown = await waitForScreen(page, step.screen);
-      result.shownAt.push(Date.now() - start);
+      result.shownAt.push(shown.at);
       result.rows = shown.rows;
       if (!shown.ok) {
         problems.push('the screen did not show ' + JSON.stringify(step.screen));
         return result;
       }
       for (const action of step.actions) await act(page, action);
-      result.typedAt.push(Date.now() - start);
+      result.typedAt.push(await page.evaluate(() => window.keyDownAt));
     }
     await page.waitForFunction(() => document.getElementById('exit-code').textContent !== '', {timeout: WAIT});
     result.exitCode = Number(await page.$eval('#exit-code', (element) => element.textContent));
