@@ -201,12 +201,18 @@ for program in ("rootcalc", "cosseries", "gcdcalc"):
 TESTS["report_after_held_back_output"] = (report_after_held_back_output, "rootcalc")
 
 
-def run_listed(tests):
+def run_listed(tests, parser=None, call=None):
     """The command line of a runner whose tests are named in `tests`, each a
     function and the arguments after the folder of the programs:
-    --list names them, --test runs one, neither runs all."""
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
+    --list names them, --test runs one, neither runs all. A runner of other
+    options gives its `parser`, and `call(args, function, arguments)` that
+    runs one test with them."""
+    if parser is None:
+        parser = argparse.ArgumentParser()
+        parser.add_argument("--bin", required=True)
+    if call is None:
+        def call(args, function, arguments):
+            function(args.bin, *arguments)
     parser.add_argument("--test")
     parser.add_argument("--list", action="store_true")
     args = parser.parse_args()
@@ -218,7 +224,7 @@ def run_listed(tests):
     for name in selected:
         function, *arguments = tests[name]
         try:
-            function(args.bin, *arguments)
+            call(args, function, arguments)
             print("ok   %s" % name)
         except Skip as reason:
             skipped += 1

@@ -31,7 +31,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "transcripts"))
 import cases_gcdcalc  # noqa: E402
 import cases_rootcalc  # noqa: E402
 import cases_traps  # noqa: E402
-from console_session import CONSOLE_STEPS, SKIPPED, Failure  # noqa: E402
+from console_session import CONSOLE_STEPS, Failure, Skip, run_listed  # noqa: E402
 from cases_common import lines  # noqa: E402
 from transcript import wasm_code_location  # noqa: E402
 
@@ -245,30 +245,18 @@ for case in cases_traps.CASES:
     TESTS["trap_" + case.name.replace("-", "_")] = (trap_in_page, case)
 
 
+def run_in_chromium(options, function, arguments):
+    if not os.path.exists(CHROMIUM):
+        raise Skip("no Chromium at %s" % CHROMIUM)
+    function(options, *arguments)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", default=".", help="the site folder (build/web/site)")
     parser.add_argument("--trap-site", default=".", help="the trap probe's site (build/web/trap-site)")
     parser.add_argument("--web", default=".", help="the folder with node_modules (web/)")
-    parser.add_argument("--test")
-    parser.add_argument("--list", action="store_true")
-    options = parser.parse_args()
-    if options.list:
-        print(";".join(TESTS))
-        return 0
-    if not os.path.exists(CHROMIUM):
-        print("skip: no Chromium at %s" % CHROMIUM)
-        return SKIPPED
-    failed = 0
-    for name in [options.test] if options.test else list(TESTS):
-        function, argument = TESTS[name]
-        try:
-            function(options, argument)
-            print("ok   %s" % name)
-        except Failure as failure:
-            failed += 1
-            print("FAIL %s: %s" % (name, failure))
-    return 1 if failed else 0
+    return run_listed(TESTS, parser, run_in_chromium)
 
 
 if __name__ == "__main__":
