@@ -8,6 +8,7 @@
 #include "console.h"
 #include "floating_point_unit.h"
 #include "memory.h"
+#include "probe_table.h"
 #include "runtime.h"
 
 using namespace console;
@@ -115,12 +116,7 @@ volatile bool recurseForever = true;
   CheckIO();
 }
 
-struct Probe {
-  const char* name;
-  void (*run)();
-};
-
-const Probe kProbes[] = {
+const probes::Probe kProbes[] = {
     {"store-beyond-double", StoreBeyondDouble},
     {"product-beyond-extended", ProductBeyondExtended},
     {"square-root-of-minus-one", SquareRootOfMinusOne},
@@ -146,14 +142,7 @@ const Probe kProbes[] = {
     {"settings", ShowSettings},
 };
 
-[[gnu::noinline]] void Dialogue() {
-  Text name = ReadString(Input);
-  SkipLine(Input);
-  CheckIO();
-  for (const Probe& probe : kProbes) {
-    if (name.View() == probe.name) probe.run();
-  }
-}
+[[gnu::noinline]] void Dialogue() { probes::RunNamedProbe(kProbes); }
 
 }  // namespace
 

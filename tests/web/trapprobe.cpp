@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "console.h"
+#include "probe_table.h"
 #include "runtime.h"
 
 using namespace console;
@@ -40,12 +41,7 @@ volatile bool recurseForever = true;
   Unreachable();
 }
 
-struct Probe {
-  const char* name;
-  void (*run)();
-};
-
-const Probe kProbes[] = {
+const probes::Probe kProbes[] = {
     {"unreachable", Unreachable},
     {"read-beyond-memory", ReadBeyondMemory},
     {"write-beyond-memory", WriteBeyondMemory},
@@ -56,14 +52,7 @@ const Probe kProbes[] = {
     {"pending-output", PendingOutputThenUnreachable},
 };
 
-[[gnu::noinline]] void Dialogue() {
-  Text name = ReadString(Input);
-  SkipLine(Input);
-  CheckIO();
-  for (const Probe& probe : kProbes) {
-    if (name.View() == probe.name) probe.run();
-  }
-}
+[[gnu::noinline]] void Dialogue() { probes::RunNamedProbe(kProbes); }
 
 }  // namespace
 
