@@ -204,6 +204,17 @@ enum class Trap {
   InvalidIndirectCall = 6,   // a call through a null or mistyped pointer
 };
 
+// The codes that a trap's record carries (the host has none of its own):
+// those of the faults of the same meaning on Windows. A report shows the
+// code only of a fault that has no class of its own ("External exception
+// C000001D").
+constexpr uint32_t kIllegalInstructionCode = 0xC000001D;
+constexpr uint32_t kAccessViolationCode = 0xC0000005;
+constexpr uint32_t kStackOverflowCode = 0xC00000FD;
+constexpr uint32_t kIntegerDivideByZeroCode = 0xC0000094;
+constexpr uint32_t kIntegerOverflowCode = 0xC0000095;
+constexpr uint32_t kFloatInvalidOperationCode = 0xC0000090;
+
 }  // namespace console::platform
 
 // The host calls this after a trap, with the module's stack already gone,
@@ -214,43 +225,41 @@ extern "C" EMSCRIPTEN_KEEPALIVE void numconsole_trap(int trap, uintptr_t address
   using namespace console::platform;
   FaultRecord record{};
   record.address = address;
-  // The host has no codes of its own: each record carries the code of the
-  // fault table's row of the same meaning, and `unreachable`, which is what
-  // an undefined instruction is elsewhere, the code of an illegal
-  // instruction.
+  // `unreachable` is what an undefined instruction is elsewhere: it carries
+  // the code of an illegal instruction.
   switch (static_cast<Trap>(trap)) {
     case Trap::Unreachable:
       record.kind = FaultKind::Other;
-      record.code = 0xC000001D;
+      record.code = kIllegalInstructionCode;
       break;
     case Trap::MemoryOutOfBounds:
       // The engine tells neither the address nor the access: the
       // instruction tells the access, and the address stays 0.
       record.kind = FaultKind::AccessViolation;
-      record.code = 0xC0000005;
+      record.code = kAccessViolationCode;
       record.parameterCount = 2;
       record.parameters[0] = wrote != 0 ? 1 : 0;
       break;
     case Trap::CallStackExhausted:
       record.kind = FaultKind::StackOverflow;
-      record.code = 0xC00000FD;
+      record.code = kStackOverflowCode;
       break;
     case Trap::IntegerDivideByZero:
       record.kind = FaultKind::IntegerDivideByZero;
-      record.code = 0xC0000094;
+      record.code = kIntegerDivideByZeroCode;
       break;
     case Trap::IntegerOverflow:
       record.kind = FaultKind::IntegerOverflow;
-      record.code = 0xC0000095;
+      record.code = kIntegerOverflowCode;
       break;
     case Trap::InvalidConversion:
       record.kind = FaultKind::FloatInvalidOperation;
-      record.code = 0xC0000090;
+      record.code = kFloatInvalidOperationCode;
       break;
     case Trap::InvalidIndirectCall:
       // A call through address 0, as elsewhere.
       record.kind = FaultKind::AccessViolation;
-      record.code = 0xC0000005;
+      record.code = kAccessViolationCode;
       record.parameterCount = 2;
       break;
   }
