@@ -99,7 +99,7 @@ SOFT_FLOAT_FAST_PATH(ToDouble, soft::ToDouble(a, controlWord), soft::StoreNormal
                      uint64_t)
 // The doubles of a's exponent and top 53 bits.
 SOFT_FLOAT_FAST_PATH(FromDouble, soft::FromDouble(DoubleOf(a), controlWord),
-                     soft::WidenNormalOrZeroDouble(DoubleOf(a), r.significand, r.signAndExponent), ExtendedBits)
+                     console::WidenNormalOrZeroDouble(DoubleOf(a), r.significand, r.signAndExponent), ExtendedBits)
 
 #undef SOFT_FLOAT_FAST_PATH
 

@@ -34,7 +34,7 @@ bool IsNumber(const ExtendedBits& bits) {
 
 // "+Inf", "-Inf", or "Nan" for everything else that is no number.
 void WriteSpecial(const ExtendedBits& bits, int32_t width, NumberText& text) {
-  const bool infinity = bits.BiasedExponent() == kExtendedMaxExponent && bits.significand == 0x8000000000000000u;
+  const bool infinity = bits.BiasedExponent() == kExtendedMaxExponent && bits.significand == kIntegerBit;
   for (const char* c = !infinity ? "Nan" : bits.Negative() ? "-Inf" : "+Inf"; *c != '\0'; ++c) Append(text, *c);
   text.padding = PaddingFor(width, text.length);
 }

@@ -1,10 +1,6 @@
-// The 80-bit extended format as bits, and the floating-point exceptions.
-//
-// An extended value is a sign bit, a 15-bit exponent biased by 16383 and a
-// 64-bit significand whose integer bit (bit 63) is stored. In memory it is
-// ten bytes: the significand, least significant byte first, then the sign
-// and exponent. 1.0 is significand 8000000000000000, exponent 3FFF; the
-// exponent 7FFF with significand 8000000000000000 is an infinity.
+// An 80-bit extended value as bits, in the format of extended_format.h,
+// and the floating-point exceptions. In memory a value is ten bytes: the
+// significand, least significant byte first, then the sign and exponent.
 //
 // Both implementations of the processor's arithmetic, the unit itself and
 // the software one, read and write values in this form.
@@ -13,24 +9,23 @@
 #include <cstdint>
 #include <cstring>
 
+#include "extended_format.h"
+
 namespace console {
 
 struct ExtendedBits {
   uint64_t significand = 0;
   uint16_t signAndExponent = 0;
 
-  bool Negative() const { return (signAndExponent & 0x8000) != 0; }
-  int32_t BiasedExponent() const { return signAndExponent & 0x7FFF; }
-  bool IntegerBit() const { return (significand >> 63) != 0; }
+  bool Negative() const { return (signAndExponent & kSignBit) != 0; }
+  int32_t BiasedExponent() const { return signAndExponent & kExponentField; }
+  bool IntegerBit() const { return (significand & kIntegerBit) != 0; }
 
   friend bool operator==(const ExtendedBits& a, const ExtendedBits& b) {
     return a.significand == b.significand && a.signAndExponent == b.signAndExponent;
   }
   friend bool operator!=(const ExtendedBits& a, const ExtendedBits& b) { return !(a == b); }
 };
-
-inline constexpr int32_t kExtendedBias = 16383;
-inline constexpr int32_t kExtendedMaxExponent = 0x7FFF;
 
 // The ten bytes of the memory form.
 inline void StoreBytes(const ExtendedBits& bits, unsigned char (&bytes)[10]) {

@@ -169,7 +169,7 @@ TEST(FastPaths, WideningOfADouble) {
   uint64_t accepted = 0;
   const auto widen = [&](uint64_t bits, uint16_t controlWord) {
     ExtendedBits fast{};
-    const bool took = soft::WidenNormalOrZeroDouble(bits, fast.significand, fast.signAndExponent);
+    const bool took = console::WidenNormalOrZeroDouble(bits, fast.significand, fast.signAndExponent);
     const soft::Outcome plain = soft::FromDouble(bits, controlWord);
     const uint32_t exponent = static_cast<uint32_t>(bits >> 52) & 0x7FF;
     const bool normalOrZero = (exponent != 0 && exponent != 0x7FF) || (bits << 1) == 0;

@@ -270,7 +270,7 @@ inline bool RunFastPath(const Case& c, Observed& fast) {
   switch (c.op) {
     case Operation::Divide: accepted = s::DivideByPowerOfTwo(c.a, c.b, fast.value); break;
     case Operation::FromDouble:
-      accepted = s::WidenNormalOrZeroDouble(c.raw, fast.value.significand, fast.value.signAndExponent);
+      accepted = console::WidenNormalOrZeroDouble(c.raw, fast.value.significand, fast.value.signAndExponent);
       break;
     case Operation::ToDouble: accepted = s::StoreNormalAsDouble(c.a, c.controlWord, fast.integer); break;
     case Operation::CompareSignalling:

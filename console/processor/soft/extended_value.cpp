@@ -36,7 +36,7 @@ ArithmeticFault FaultOf(uint8_t exception) {
 // raise only what the control word masks (an inexact result), and cost
 // this one test.
 inline void Check(uint8_t exceptions, uintptr_t address) {
-  if ((exceptions & ~controlWord & kAllExceptions) == 0) return;
+  if (soft_float::Stopping(exceptions, controlWord) == 0) return;
   RaiseArithmeticFault(FaultOf(soft_float::StoppingException(exceptions, controlWord)), address);
 }
 

@@ -11,13 +11,13 @@
 // The operators are inline and call one out-of-line function each, so that
 // the address of a fault is the return address into the code that used
 // the operator; the widening of a normal double or a zero, which raises
-// nothing, is worked out inline (a fast path, widening.h) and calls the
-// plain widening for any other double.
+// nothing, is worked out inline (extended_format.h) and calls the plain
+// widening for any other double.
 #pragma once
 
 #include <cstdint>
 
-#include "widening.h"
+#include "extended_format.h"
 
 #define CONSOLE_EXTENDED_INLINE [[gnu::always_inline]] inline
 
@@ -48,7 +48,7 @@ class Extended {
   CONSOLE_EXTENDED_INLINE Extended(double d) {
     uint64_t bits;
     __builtin_memcpy(&bits, &d, sizeof bits);
-    if (!soft_float::WidenNormalOrZeroDouble(bits, significand_, signAndExponent_)) *this = SoftFromDouble(d);
+    if (!WidenNormalOrZeroDouble(bits, significand_, signAndExponent_)) *this = SoftFromDouble(d);
   }
   CONSOLE_EXTENDED_INLINE Extended(int32_t n) : Extended(SoftFromInt32(n)) {}
 
@@ -62,10 +62,10 @@ class Extended {
 
   // The sign bit flipped or cleared: nothing is computed, nothing raised.
   CONSOLE_EXTENDED_INLINE Extended operator-() const {
-    return Extended(significand_, static_cast<uint16_t>(signAndExponent_ ^ 0x8000));
+    return Extended(significand_, static_cast<uint16_t>(signAndExponent_ ^ kSignBit));
   }
   CONSOLE_EXTENDED_INLINE friend Extended Abs(Extended x) {
-    return Extended(x.significand_, static_cast<uint16_t>(x.signAndExponent_ & 0x7FFF));
+    return Extended(x.significand_, static_cast<uint16_t>(x.signAndExponent_ & kExponentField));
   }
 
   CONSOLE_EXTENDED_INLINE friend Extended operator+(Extended a, Extended b) { return SoftAdd(a, b); }
@@ -90,7 +90,7 @@ class Extended {
   CONSOLE_EXTENDED_INLINE Extended(uint64_t significand, uint16_t signAndExponent)
       : significand_(significand), signAndExponent_(signAndExponent) {}
 
-  // The fields of the 80-bit format (extended_bits.h).
+  // The fields of the 80-bit format (extended_format.h).
   uint64_t significand_ = 0;
   uint16_t signAndExponent_ = 0;
 };

@@ -12,19 +12,14 @@
 // precision control is not read.
 //
 // They are inline so that the code of an operator runs them without a call
-// of its own. A fast path is kept only where it is at least twice as fast as
-// its plain operation (bench/soft_float_bench.cpp, both as the operators
-// run them), or where cosseries needs it to stay within 1.5 times the CPU
-// time of the unit's build (docs/performance.md): the quotient by a power of
-// two and the comparison for the first, the store to a double and the
-// widening of a double for the second. The sum (twice), the product and
-// the quotient by any divisor were tried and were not kept. Each is held to
-// its plain operation and to the unit (tests/processor).
+// of its own. Why each is here, and what was tried and not kept, is in
+// docs/performance.md. The widening of a normal double or a zero, the fast
+// path of the operators' own header, is in extended_format.h. Each is held
+// to its plain operation and to the unit (tests/processor).
 //
 // Examples: DivideByPowerOfTwo(3, 2) gives 1.5; DivideByPowerOfTwo(3, 3)
 // declines; StoreNormalAsDouble(2^1024 - 2^970) declines (it rounds to
-// 2^1024); CompareNormalsOrZeros(+0, -0) gives Equal;
-// WidenNormalOrZeroDouble(2^-1074) declines (a denormal operand).
+// 2^1024); CompareNormalsOrZeros(+0, -0) gives Equal.
 #pragma once
 
 #include <cstdint>
@@ -34,13 +29,8 @@
 #include "rounding.h"
 #include "outcome.h"
 #include "unit_rules.h"
-#include "widening.h"
 
 namespace console::soft_float {
-
-// The widening of a double (WidenNormalOrZeroDouble) is in widening.h, for
-// the operators' header; its constant is the format's.
-static_assert(kWideningRebias == kExtendedBias - kDoubleFormat.bias, "a double's exponent rebiased");
 
 // fdiv of a normal by a normal power of two: a moves by the divisor's
 // exponent, exactly, and nothing is raised under any control word.
@@ -55,16 +45,17 @@ static_assert(kWideningRebias == kExtendedBias - kDoubleFormat.bias, "a double's
 // fstp m64 of a normal whose double is a normal, rounding to nearest with
 // inexact masked.
 [[gnu::always_inline]] inline bool StoreNormalAsDouble(ExtendedBits a, uint16_t controlWord, uint64_t& doubleBits) {
-  const bool nearestInexactMasked = RoundingOf(controlWord) == Rounding::Nearest && !Unmasked(controlWord, kInexact);
+  const bool nearestInexactMasked = RoundingOf(controlWord) == Rounding::Nearest && Stopping(kInexact, controlWord) == 0;
   if (!nearestInexactMasked || !IsNormal(a)) return false;
   const int32_t exponent = a.BiasedExponent() - kExtendedBias + kDoubleFormat.bias;
   if (static_cast<uint32_t>(exponent - 1) >= kDoubleFormat.maxExponent) return false;  // beyond the double's normals
   // The integer bit, bit 52 of the significand rounded, adds one to the
   // exponent field, and a rounding that carries out of 53 bits one more.
   const Cut cut = CutAfter(a.significand, 0, kDoubleFormat.precision);
-  const uint64_t sign = static_cast<uint64_t>(a.Negative() ? 1 : 0) << 63;
-  const uint64_t bits = sign + (static_cast<uint64_t>(exponent - 1) << 52) + Rounded(cut, Rounding::Nearest, false);
-  if (((bits >> 52) & 0x7FF) == 0x7FF) return false;  // rounded up to 2^1024: overflow
+  const uint64_t sign = a.Negative() ? kDoubleSignBit : 0;
+  const uint64_t bits =
+      sign + (static_cast<uint64_t>(exponent - 1) << kDoubleFractionBits) + Rounded(cut, Rounding::Nearest, false);
+  if (DoubleExponent(bits) == kDoubleMaxExponent) return false;  // rounded up to 2^1024: overflow
   doubleBits = bits;
   return true;
 }
@@ -74,17 +65,10 @@ static_assert(kWideningRebias == kExtendedBias - kDoubleFormat.bias, "a double's
 [[gnu::always_inline]] inline bool CompareNormalsOrZeros(ExtendedBits a, ExtendedBits b, Order& order) {
   const auto normalOrZero = [](ExtendedBits x) { return IsNormal(x) || (x.BiasedExponent() == 0 && x.significand == 0); };
   if (!normalOrZero(a) || !normalOrZero(b)) return false;
-  // The magnitudes in their order: the exponent, then the significand; a
-  // zero's is 0.
-  const uint128 ma = Words(a.BiasedExponent(), a.significand);
-  const uint128 mb = Words(b.BiasedExponent(), b.significand);
-  if (a.Negative() != b.Negative()) {
-    order = (ma | mb) == 0 ? Order::Equal : a.Negative() ? Order::Less : Order::Greater;  // +0 is -0
-  } else if (ma == mb) {
-    order = Order::Equal;
-  } else {
-    order = (ma < mb) != a.Negative() ? Order::Less : Order::Greater;
-  }
+  // The magnitude of a normal or a zero: the exponent, then the
+  // significand; a zero's is 0.
+  order = OrderOf(a.Negative(), Words(a.BiasedExponent(), a.significand), b.Negative(),
+                  Words(b.BiasedExponent(), b.significand));
   return true;
 }
 

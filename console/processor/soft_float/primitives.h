@@ -1,6 +1,5 @@
-// The primitives of the software arithmetic: the bits of the extended
-// format that it reads, 128-bit integers and the count of leading zero
-// bits.
+// The integer primitives of the software arithmetic: 128-bit integers and
+// the count of leading zero bits.
 //
 // The arithmetic asks of the compiler a 128-bit integer type and the
 // leading-zero builtin, and of the processor IEEE double arithmetic: the
@@ -26,12 +25,6 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<doub
               "the software arithmetic needs double in the IEEE binary64 format");
 
 namespace console::soft_float {
-
-// The sign bit (of signAndExponent), the integer bit and the quiet bit (of
-// the significand) of an extended value.
-inline constexpr uint16_t kSignBit = 0x8000;
-inline constexpr uint64_t kIntegerBit = 0x8000000000000000u;
-inline constexpr uint64_t kQuietBit = 0x4000000000000000u;
 
 // Written with __extension__: the type is the compiler's, not the
 // language's.

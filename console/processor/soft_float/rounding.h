@@ -44,14 +44,9 @@ inline constexpr uint64_t kHalf = uint64_t{1} << 63;
 // from zero; none toward it). The carry is the rounding, and no branch
 // waits on it. The sum may carry out of the bits kept.
 [[gnu::always_inline]] inline uint64_t RoundingBias(const Cut& cut, Rounding rounding, bool negative) {
-  if (rounding == Rounding::Nearest) return kHalf - 1 + (cut.kept & 1);  // the programs' rounding
-  switch (rounding) {
-    case Rounding::Nearest: break;
-    case Rounding::Down: return negative ? ~uint64_t{0} : 0;
-    case Rounding::Up: return negative ? 0 : ~uint64_t{0};
-    case Rounding::TowardZero: return 0;
-  }
-  return 0;
+  if (rounding == Rounding::Nearest) return kHalf - 1 + (cut.kept & 1);  // the programs' rounding, tested first
+  const bool awayFromZero = rounding == (negative ? Rounding::Down : Rounding::Up);
+  return awayFromZero ? ~uint64_t{0} : 0;
 }
 
 [[gnu::always_inline]] inline uint64_t Rounded(const Cut& cut, Rounding rounding, bool negative) {
@@ -98,7 +93,7 @@ struct Format {
   int32_t maxExponent;
 };
 inline constexpr Format kExtendedFormat{64, kExtendedBias, kExtendedMaxExponent - 1};
-inline constexpr Format kDoubleFormat{53, 1023, 0x7FE};
+inline constexpr Format kDoubleFormat{kDoubleFractionBits + 1, kDoubleBias, kDoubleMaxExponent - 1};
 
 // A result rounded into a format. biasedExponent is 0 for a denormal or
 // zero (then the significand's integer bit is clear) and maxExponent + 1
@@ -125,8 +120,9 @@ template <int kPrecision>
 
 // A result whose exponent, rounded with an unbounded exponent, lies beyond
 // the normals of the format: overflow, or a tiny result (tininess after
-// rounding). (The exact result comes in its parts, in registers: the
-// common case around the call then keeps its own in registers too.)
+// rounding). Out of line and cold; the exact result comes in its parts, in
+// registers, so that the common case around the call keeps its own in
+// registers too.
 template <const Format& kFormat, Destination kDestination>
 [[gnu::noinline, gnu::cold]] RoundedResult RoundBeyondRange(uint64_t high, uint64_t low, int32_t exactExponent,
                                                             bool negative, uint16_t controlWord) {
@@ -141,7 +137,7 @@ template <const Format& kFormat, Destination kDestination>
 
   if (biased > kFormat.maxExponent) {
     // Overflow. Unmasked, the unit stops.
-    if (Unmasked(controlWord, kOverflow)) {
+    if (Stopping(kOverflow, controlWord) != 0) {
       return {kTop, kInfinityExponent, negative, static_cast<uint8_t>(kOverflow | stopInexact)};
     }
     const bool toInfinity = rounding == Rounding::Nearest || (rounding == Rounding::Up && !negative) ||
@@ -151,7 +147,7 @@ template <const Format& kFormat, Destination kDestination>
   }
 
   // Tiny. Unmasked, the unit stops even for an exact result.
-  if (Unmasked(controlWord, kUnderflow)) return {0, 0, negative, static_cast<uint8_t>(kUnderflow | stopInexact)};
+  if (Stopping(kUnderflow, controlWord) != 0) return {0, 0, negative, static_cast<uint8_t>(kUnderflow | stopInexact)};
   // Masked: rounded again, from the exact result, on the denormal grid,
   // whose unit is that of biased exponent 1; a carry into the integer bit
   // makes it the smallest normal.
@@ -186,7 +182,7 @@ template <const Format& kFormat>
 
 // Rounds an exact result into a format under a control word: once, to
 // the format's precision with an unbounded exponent, then overflow or
-// underflow as soft_float.h states.
+// underflow by the rules of results in soft_float.h.
 template <const Format& kFormat, Destination kDestination>
 [[gnu::always_inline]] inline RoundedResult RoundExact(const Exact& exact, uint16_t controlWord) {
   const RoundedResult r = RoundUnbounded<kFormat>(exact, controlWord);
@@ -197,9 +193,9 @@ template <const Format& kFormat, Destination kDestination>
 }
 
 // The outcome of an operation whose result lies beyond the normals, made
-// whole here rather than after the call: no path of the common case comes
-// back from the call, which leaves g++ more registers for the common case
-// (the add and the product take a tenth less time than with RoundExact).
+// whole here rather than after the call, so that no path of the common
+// case comes back from the call (docs/performance.md tells what that
+// saves).
 [[gnu::noinline, gnu::cold]] inline Outcome OutcomeBeyondRange(uint64_t high, uint64_t low, int32_t exponent,
                                                                 bool negative, uint16_t controlWord, uint8_t raised) {
   const RoundedResult r =
@@ -209,9 +205,9 @@ template <const Format& kFormat, Destination kDestination>
 
 // An exact result rounded into a register: the outcome of an operation,
 // with `raised` (the denormal operand) before what the rounding raised.
-// The sign is taken from the exact result, which the rounding keeps: taken
-// from the rounded one, g++ packs it with the exceptions into one register,
-// and the add takes more than a tenth longer.
+// The sign is taken from the exact result, which the rounding keeps, not
+// from the rounded one, which g++ would pack with the exceptions into one
+// register (docs/performance.md).
 [[gnu::always_inline]] inline Outcome RoundToExtended(const Exact& exact, uint16_t controlWord, uint8_t raised) {
   const RoundedResult r = RoundUnbounded<kExtendedFormat>(exact, controlWord);
   if (!InRange<kExtendedFormat>(r)) {

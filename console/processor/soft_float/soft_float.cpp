@@ -181,7 +181,7 @@ bool ZeroSumNegative(uint16_t controlWord) { return RoundingOf(controlWord) == R
   const Operand x(a), y(b);
   const bool opposedInfinities = x.IsInfinity() && y.IsInfinity() && x.Negative() != y.Negative();
   const Screening screening = Screen(x, y, opposedInfinities, false, true, controlWord);
-  if (screening.decided != Check::None) return DecidedOutcome(screening, x, y);
+  if (screening.decided != Decision::Compute) return DecidedOutcome(screening, x, y);
   const uint8_t raised = screening.raised;
   if (x.IsInfinity()) return {a, raised};
   if (y.IsInfinity()) return {b, raised};
@@ -209,7 +209,7 @@ template <Exact (&kExactResult)(const Finite&, const Finite&)>
 [[gnu::always_inline]] inline Outcome ScaledOfOtherOperands(const Operand& x, const Operand& y, bool infinite,
                                                             bool zero, bool zeroDivide, uint16_t controlWord) {
   const Screening screening = Screen(x, y, infinite && zero, zeroDivide, true, controlWord);
-  if (screening.decided != Check::None) return DecidedOutcome(screening, x, y);
+  if (screening.decided != Decision::Compute) return DecidedOutcome(screening, x, y);
   const bool negative = x.Negative() != y.Negative();
   if (infinite || zero) return {infinite ? Infinity(negative) : Zero(negative), screening.raised};
   return RoundToExtended(kExactResult(Unpack(x.bits), Unpack(y.bits)), controlWord, screening.raised);
@@ -234,19 +234,17 @@ template <Exact (&kExactResult)(const Finite&, const Finite&)>
   // Any negative but -0, -inf and negative denormals too.
   const bool negative = x.Negative() && !x.IsZero();
   const Screening screening = Screen(x, x, negative, false, true, controlWord);
-  if (screening.decided != Check::None) return DecidedOutcome(screening, x, x);
+  if (screening.decided != Decision::Compute) return DecidedOutcome(screening, x, x);
   if (x.IsZero() || x.IsInfinity()) return {a, 0};  // -0 too
   return RoundToExtended(ExactSquareRoot(Unpack(a)), controlWord, screening.raised);
 }
-
-// A NaN: its sign stays when it is subtracted.
-bool IsNaN(ExtendedBits x) { return x.BiasedExponent() == kExtendedMaxExponent && x.IntegerBit() && (x.significand << 1) != 0; }
 
 }  // namespace
 
 Outcome Add(ExtendedBits a, ExtendedBits b, uint16_t controlWord) { return Sum(a, b, controlWord); }
 
 Outcome Subtract(ExtendedBits a, ExtendedBits b, uint16_t controlWord) {
+  // A NaN b keeps its sign.
   return Sum(a, IsNaN(b) ? b : Negate(b), controlWord);
 }
 
@@ -270,7 +268,7 @@ Outcome SquareRoot(ExtendedBits a, uint16_t controlWord) {
 CosineOutcome Cosine(ExtendedBits a, uint16_t controlWord) {
   const Operand x(a);
   const Screening screening = Screen(x, x, x.IsInfinity(), false, true, controlWord);
-  if (screening.decided != Check::None) return {DecidedOutcome(screening, x, x), false};
+  if (screening.decided != Decision::Compute) return {DecidedOutcome(screening, x, x), false};
   // |a| >= 2^63: biased exponent 16383 + 63 or more.
   if (x.kind == Kind::Normal && a.BiasedExponent() >= kExtendedBias + 63) return {{a, 0}, true};
   const CosineResult r = CosineOfFinite(a);
@@ -281,16 +279,16 @@ Comparison Compare(ExtendedBits a, ExtendedBits b, uint16_t controlWord, bool si
   const Operand x(a), y(b);
   const Screening screening = Screen(x, y, false, false, true, controlWord);
   switch (screening.decided) {
-    case Check::Unsupported: return {Order::Unordered, kInvalidOperation};
-    case Check::NaN: {
+    case Decision::Unsupported: return {Order::Unordered, kInvalidOperation};
+    case Decision::NaN: {
       const bool invalid = signalling || SignallingNaNAmong(x, y);
       return {Order::Unordered, static_cast<uint8_t>(invalid ? kInvalidOperation : 0)};
     }
-    case Check::DenormalStops: return {Order::Unordered, screening.raised};
+    case Decision::DenormalStops: return {Order::Unordered, screening.raised};
     default: break;
   }
-  // A total order on the finite and infinite values: the sign, then the
-  // magnitude as (exponent, significand), with both zeros equal.
+  // The magnitude as (exponent, significand) of the value, pseudo-denormals
+  // unpacked to their normal.
   auto magnitude = [](const Operand& o) -> uint128 {
     if (o.IsZero()) return 0;
     if (o.IsInfinity()) return ~uint128{0};
@@ -298,64 +296,52 @@ Comparison Compare(ExtendedBits a, ExtendedBits b, uint16_t controlWord, bool si
     // Exponents from below the denormals up to the largest: offset to stay positive.
     return Words(static_cast<uint32_t>(f.exponent + 2 * kExtendedBias), f.significand);
   };
-  const uint128 ma = magnitude(x), mb = magnitude(y);
-  if (ma == 0 && mb == 0) return {Order::Equal, screening.raised};
-  const bool na = x.Negative() && ma != 0, nb = y.Negative() && mb != 0;
-  Order order;
-  if (na != nb) {
-    order = na ? Order::Less : Order::Greater;
-  } else if (ma == mb) {
-    order = Order::Equal;
-  } else {
-    order = (ma < mb) != na ? Order::Less : Order::Greater;
-  }
-  return {order, screening.raised};
+  return {OrderOf(x.Negative(), magnitude(x), y.Negative(), magnitude(y)), screening.raised};
 }
 
 Outcome FromDouble(uint64_t doubleBits, uint16_t controlWord) {
-  const bool negative = (doubleBits >> 63) != 0;
-  const int32_t exponent = static_cast<int32_t>((doubleBits >> 52) & 0x7FF);
-  const uint64_t fraction = doubleBits & 0x000FFFFFFFFFFFFFu;
-  if (exponent == 0x7FF) {
+  ExtendedBits widened;
+  if (WidenNormalOrZeroDouble(doubleBits, widened.significand, widened.signAndExponent)) return {widened, 0};
+  const bool negative = (doubleBits & kDoubleSignBit) != 0;
+  const uint64_t fraction = DoubleFraction(doubleBits);
+  if (DoubleExponent(doubleBits) == kDoubleMaxExponent) {
     // An infinity, or a NaN whose quiet bit becomes bit 62.
-    const Operand widened(Make(negative, kExtendedMaxExponent, kIntegerBit | (fraction << 11)));
-    if (widened.IsInfinity()) return {widened.bits, 0};
-    return PropagatedNaN(widened, widened);
+    const Operand special(Make(negative, kExtendedMaxExponent, kIntegerBit | (fraction << (63 - kDoubleFractionBits))));
+    if (special.IsInfinity()) return {special.bits, 0};
+    return PropagatedNaN(special, special);
   }
-  if (exponent == 0) {
-    if (fraction == 0) return {Zero(negative), 0};
-    // A subnormal: a denormal operand, fraction x 2^-1074 normalized.
-    if (DenormalOperandStops(controlWord)) return Stopped(kDenormalOperand);
-    const int shift = LeadingZeros(fraction);
-    return {Make(negative, kExtendedBias - 1074 + 63 - shift, fraction << shift), kDenormalOperand};
-  }
-  return {Make(negative, exponent - 1023 + kExtendedBias, kIntegerBit | (fraction << 11)), 0};
+  // A subnormal: a denormal operand, fraction x 2^(1 - bias - 52)
+  // normalized.
+  if (DenormalOperandStops(controlWord)) return Stopped(kDenormalOperand);
+  const int shift = LeadingZeros(fraction);
+  const int32_t exponent = 1 - kDoubleBias - kDoubleFractionBits + 63 - shift;
+  return {Make(negative, exponent + kExtendedBias, fraction << shift), kDenormalOperand};
 }
 
 DoubleOutcome ToDouble(ExtendedBits a, uint16_t controlWord) {
   const Operand x(a);
-  const uint64_t sign = x.Negative() ? uint64_t{1} << 63 : 0;
-  constexpr uint64_t kInfinityBits = 0x7FF0000000000000u;
+  const uint64_t sign = x.Negative() ? kDoubleSignBit : 0;
+  constexpr uint64_t kInfinityBits = uint64_t{kDoubleMaxExponent} << kDoubleFractionBits;
   const Screening screening = Screen(x, x, false, false, false, controlWord);
-  if (screening.decided == Check::Unsupported) return {kDoubleIndefinite, kInvalidOperation};
-  if (screening.decided == Check::NaN) {
+  if (screening.decided == Decision::Unsupported) return {kDoubleIndefinite, kInvalidOperation};
+  if (screening.decided == Decision::NaN) {
     // The top 52 bits of the quieted fraction, bits 62-11.
     const Outcome nan = PropagatedNaN(x, x);
-    return {sign | kInfinityBits | ((nan.value.significand << 1) >> 12), nan.exceptions};
+    return {sign | kInfinityBits | ((nan.value.significand << 1) >> (64 - kDoubleFractionBits)), nan.exceptions};
   }
   if (x.IsInfinity()) return {sign | kInfinityBits, 0};
   if (x.IsZero()) return {sign, 0};
   const RoundedResult r = RoundExact<kDoubleFormat, Destination::Memory>(ExactOf(Unpack(a)), controlWord);
   // The integer bit (bit 52) is implicit; exponent 0 holds the denormals.
-  const uint64_t fraction = r.significand & 0x000FFFFFFFFFFFFFu;
-  return {sign | (static_cast<uint64_t>(r.biasedExponent) << 52) | fraction, r.exceptions};
+  const uint64_t fraction = DoubleFraction(r.significand);
+  return {sign | (static_cast<uint64_t>(r.biasedExponent) << kDoubleFractionBits) | fraction, r.exceptions};
 }
 
 IntegerOutcome ToInt64(ExtendedBits a, uint16_t controlWord) {
   const Operand x(a);
   // NaNs, quiet ones too, and infinities are invalid, as unsupported
   // operands are.
-  if (Screen(x, x, x.IsInfinity(), false, false, controlWord).decided != Check::None) {
+  if (Screen(x, x, x.IsInfinity(), false, false, controlWord).decided != Decision::Compute) {
     return {kIntegerIndefinite, kInvalidOperation};
   }
   if (x.IsZero()) return {0, 0};
@@ -372,8 +358,9 @@ IntegerOutcome ToInt64(ExtendedBits a, uint16_t controlWord) {
 }
 
 uint8_t StoppingException(uint8_t exceptions, uint16_t controlWord) {
+  const uint8_t stopping = Stopping(exceptions, controlWord);
   for (const uint8_t exception : kStoppingOrder) {
-    if ((exceptions & exception) != 0 && Unmasked(controlWord, exception)) return exception;
+    if ((stopping & exception) != 0) return exception;
   }
   return 0;
 }

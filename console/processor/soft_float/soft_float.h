@@ -185,7 +185,8 @@ DoubleOutcome ToDouble(ExtendedBits a, uint16_t controlWord);
 IntegerOutcome ToInt64(ExtendedBits a, uint16_t controlWord);
 
 // The exception that stops the unit for a set of raised exceptions under a
-// control word, or 0: among exceptions & ~masks, the first of invalid,
+// control word, or 0: among Stopping(exceptions, controlWord) (outcome.h),
+// the first of invalid,
 // zero-divide, overflow, then denormal or underflow (one code, FPE_FLTUND,
 // for both on Linux; both never stop one operation), then inexact (the
 // order in which the operating system reports them). Example:

@@ -1,9 +1,10 @@
-// The x87 unit's rules that every operation of the software arithmetic
-// follows, each written once: what kind an operand is and what it is
-// worth, the default results, which NaN an operation gives and how it is
-// quieted, when an exception stops the unit, and the order in which the
-// unit checks the operands before it computes. soft_float.h states them;
-// this is their code, for the operations to call.
+// The code of the x87 unit's rules that every operation of the software
+// arithmetic follows, each written once: what kind an operand is and what
+// it is worth, which NaN an operation gives and how it is quieted, the
+// order of two values, and the order in which the unit checks the
+// operands before it computes. The rules themselves are stated in
+// soft_float.h, the contract of the operations; the comments here say how
+// the code carries them out.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,11 @@ inline Kind Classify(ExtendedBits x) {
   if (exponent != kExtendedMaxExponent) return Kind::Normal;
   if ((x.significand << 1) == 0) return Kind::Infinity;
   return (x.significand & kQuietBit) != 0 ? Kind::QuietNaN : Kind::SignallingNaN;
+}
+
+inline bool IsNaN(ExtendedBits x) {
+  const Kind kind = Classify(x);
+  return kind == Kind::QuietNaN || kind == Kind::SignallingNaN;
 }
 
 // Classify(x) == Kind::Normal, in two tests.
@@ -73,7 +79,20 @@ struct Finite {
 }
 
 // ---------------------------------------------------------------------------
-// Results and default results.
+// The order of two values.
+
+// The order of two values that are not NaNs, each given by its sign and a
+// magnitude that grows with its absolute value and is 0 for a zero: the
+// sign first, then the magnitude, both zeros equal whatever their signs.
+[[gnu::always_inline]] inline Order OrderOf(bool aNegative, uint128 aMagnitude, bool bNegative, uint128 bMagnitude) {
+  if ((aMagnitude | bMagnitude) == 0) return Order::Equal;  // +0 is -0
+  if (aNegative != bNegative) return aNegative ? Order::Less : Order::Greater;
+  if (aMagnitude == bMagnitude) return Order::Equal;
+  return (aMagnitude < bMagnitude) != aNegative ? Order::Less : Order::Greater;
+}
+
+// ---------------------------------------------------------------------------
+// Results.
 
 [[gnu::always_inline]] inline ExtendedBits Make(bool negative, int32_t biasedExponent, uint64_t significand) {
   return {significand, static_cast<uint16_t>((negative ? kSignBit : 0) | biasedExponent)};
@@ -81,11 +100,7 @@ struct Finite {
 inline ExtendedBits Zero(bool negative) { return Make(negative, 0, 0); }
 inline ExtendedBits Infinity(bool negative) { return Make(negative, kExtendedMaxExponent, kIntegerBit); }
 
-// The default result of an invalid operation, by where the result goes:
-// into a register the real indefinite (kRealIndefinite, soft_float.h), into
-// a double the double indefinite, into an int64 the integer indefinite.
-inline constexpr uint64_t kDoubleIndefinite = 0xFFF8000000000000u;
-inline constexpr int64_t kIntegerIndefinite = INT64_MIN;
+// An invalid operation whose result goes into a register.
 inline Outcome Invalid() { return {kRealIndefinite, kInvalidOperation}; }
 
 // ---------------------------------------------------------------------------
@@ -102,11 +117,9 @@ inline bool SignallingNaNAmong(const Operand& a, const Operand& b) {
 }
 
 // The result of an operation with a NaN among its operands (and no
-// unsupported one), quieted, and kInvalidOperation when a signalling NaN is
-// among them. Of two NaNs the larger significand as it stands wins; a quiet
-// NaN has bit 62 set and a signalling one has not, so a quiet one always
-// wins over a signalling one. Equal significands give that NaN, positive
-// unless both are negative. An operation of one operand passes it twice.
+// unsupported one), by the rule of NaN results in soft_float.h. Comparing
+// the significands as they stand puts a quiet NaN (bit 62 set) above a
+// signalling one. An operation of one operand passes it twice.
 inline Outcome PropagatedNaN(const Operand& a, const Operand& b) {
   const uint8_t invalid = SignallingNaNAmong(a, b) ? kInvalidOperation : 0;
   if (!b.IsNaN()) return {Quieted(a.bits), invalid};
@@ -122,14 +135,6 @@ inline Outcome PropagatedNaN(const Operand& a, const Operand& b) {
 // ---------------------------------------------------------------------------
 // Exceptions.
 
-inline bool Unmasked(uint16_t controlWord, uint8_t exception) { return (controlWord & exception) == 0; }
-
-// Whether any of the exceptions raised stops the unit: one that the control
-// word leaves unmasked.
-[[gnu::always_inline]] inline bool AnyStops(uint8_t exceptions, uint16_t controlWord) {
-  return (exceptions & ~controlWord & kAllExceptions) != 0;
-}
-
 // The order in which StoppingException (soft_float.h) looks for the
 // exception that stops the unit: the order in which the operating system
 // reports them, denormal operand and underflow under one code.
@@ -142,14 +147,15 @@ inline Outcome Stopped(uint8_t exceptions) { return {ExtendedBits{}, exceptions}
 
 // A denormal operand raises kDenormalOperand before the operation
 // computes; unmasked, it stops the unit there.
-inline bool DenormalOperandStops(uint16_t controlWord) { return Unmasked(controlWord, kDenormalOperand); }
+inline bool DenormalOperandStops(uint16_t controlWord) { return Stopping(kDenormalOperand, controlWord) != 0; }
 
 // ---------------------------------------------------------------------------
 // The order of the unit's checks.
 
-// Which check decided an operation's outcome before it computed, if any.
-enum class Check : uint8_t {
-  None,  // none: the operation computes
+// What the unit's checks decided before an operation computes: that it
+// computes, or which check gives its outcome.
+enum class Decision : uint8_t {
+  Compute,
   Unsupported,
   NaN,
   Invalid,
@@ -158,22 +164,16 @@ enum class Check : uint8_t {
 };
 
 struct Screening {
-  Check decided;
+  Decision decided;
   uint8_t raised;  // kDenormalOperand when a denormal operand was met, else 0
 };
 
-// The unit's checks of the operands before it computes, in its order, for
-// every operation:
-//   1. an unsupported operand (an invalid operation);
-//   2. a NaN operand;
-//   3. the operation's own invalid cases (`invalid`), then its zero divide
-//      (`zeroDivide`), which the caller works out from the kinds;
-//   4. a denormal or pseudo-denormal operand, which raises
-//      kDenormalOperand and stops the unit when that is unmasked; the
-//      stores do not check it (`denormalOperands` false).
-// The first check that fires decides the outcome, and the later ones are
-// not made: a NaN beside a denormal raises no denormal operand, nor does a
-// denormal divided by 0. An operation of one operand passes it twice.
+// The unit's checks of the operands before it computes, in the order that
+// soft_float.h states, for every operation; the first that fires decides.
+// The caller works out from the kinds the operation's own invalid cases
+// (`invalid`) and its zero divide (`zeroDivide`); the stores do not check
+// for denormal operands (`denormalOperands` false). An operation of one
+// operand passes it twice.
 //
 // Normal operands pass the checks but the operation's own: each operation
 // whose own cases need an infinity or a zero (all but the square root)
@@ -181,14 +181,14 @@ struct Screening {
 // the others here.
 inline Screening Screen(const Operand& a, const Operand& b, bool invalid, bool zeroDivide, bool denormalOperands,
                         uint16_t controlWord) {
-  if (a.kind == Kind::Unsupported || b.kind == Kind::Unsupported) return {Check::Unsupported, 0};
-  if (a.IsNaN() || b.IsNaN()) return {Check::NaN, 0};
-  if (invalid) return {Check::Invalid, 0};
-  if (zeroDivide) return {Check::ZeroDivide, 0};
+  if (a.kind == Kind::Unsupported || b.kind == Kind::Unsupported) return {Decision::Unsupported, 0};
+  if (a.IsNaN() || b.IsNaN()) return {Decision::NaN, 0};
+  if (invalid) return {Decision::Invalid, 0};
+  if (zeroDivide) return {Decision::ZeroDivide, 0};
   if (denormalOperands && (a.kind == Kind::Denormal || b.kind == Kind::Denormal)) {
-    return {DenormalOperandStops(controlWord) ? Check::DenormalStops : Check::None, kDenormalOperand};
+    return {DenormalOperandStops(controlWord) ? Decision::DenormalStops : Decision::Compute, kDenormalOperand};
   }
-  return {Check::None, 0};
+  return {Decision::Compute, 0};
 }
 
 // The outcome of an arithmetic operation (its result goes into a register)
@@ -197,14 +197,14 @@ inline Screening Screen(const Operand& a, const Operand& b, bool invalid, bool z
 // zero divide, or the stop at a denormal operand.
 inline Outcome DecidedOutcome(const Screening& screening, const Operand& a, const Operand& b) {
   switch (screening.decided) {
-    case Check::Unsupported:
-    case Check::Invalid: return Invalid();
-    case Check::NaN: return PropagatedNaN(a, b);
-    case Check::ZeroDivide: return {Infinity(a.Negative() != b.Negative()), kZeroDivide};
-    case Check::DenormalStops: return Stopped(screening.raised);
-    case Check::None: break;
+    case Decision::Unsupported:
+    case Decision::Invalid: return Invalid();
+    case Decision::NaN: return PropagatedNaN(a, b);
+    case Decision::ZeroDivide: return {Infinity(a.Negative() != b.Negative()), kZeroDivide};
+    case Decision::DenormalStops: return Stopped(screening.raised);
+    case Decision::Compute: break;
   }
-  return Stopped(0);  // not reached: kNone computes
+  return Stopped(0);  // not reached: the caller computes on Decision::Compute
 }
 
 }  // namespace console::soft_float
