@@ -4,15 +4,9 @@
 // done.
 #pragma once
 
-namespace console {
+#include "console.h"
 
-// What the run time tells about a program: its name, and what it does, in
-// the programs' own language (Czech without diacritics), lines ended by
-// "\n".
-struct Program {
-  const char* name;
-  const char* purpose;
-};
+namespace console {
 
 // The answer to the arguments, when there are any: "--help" writes the use
 // of the program to standard output and gives 0; "--version" writes

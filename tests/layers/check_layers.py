@@ -6,7 +6,9 @@
     check_layers.py --check assembly            inline assembly only in the x87 unit and the
                                                 platform files, none in the programs
 
-A unit is a header with the source file of the same name. The layers' own
+A unit is a header with the source file of the same name; a layer's
+headers for the programs are in its folder's public/, the unit's source
+beside it in the folder. The layers' own
 include folders already keep an #include from pointing up; these checks
 cover what a build cannot see.
 """
@@ -42,7 +44,10 @@ def include_cycles():
     units = {}      # unit (path without extension) -> the headers its files include
     headers = {}    # header file name -> the units that provide it
     for path in sources(CONSOLE):
-        unit = os.path.splitext(os.path.relpath(path, CONSOLE))[0]
+        folder, name = os.path.split(os.path.splitext(os.path.relpath(path, CONSOLE))[0])
+        if os.path.basename(folder) == "public":
+            folder = os.path.dirname(folder)
+        unit = os.path.join(folder, name)
         units.setdefault(unit, set()).update(INCLUDE.findall(open(path).read()))
         if path.endswith(".h"):
             headers.setdefault(os.path.basename(path), set()).add(unit)

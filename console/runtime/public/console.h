@@ -9,17 +9,27 @@
 //     (integer_arithmetic.h);
 //   - the console streams Input and Output with their statements, CheckIO
 //     and Text, the line that ReadString gives (console_stream.h, text.h);
-//   - RunProgram, which answers the program's arguments, or starts the run
-//     time, runs its dialogue and ends the program.
+//   - Program and RunProgram, which answers the program's arguments, or
+//     starts the run time, runs its dialogue and ends the program.
+//
+// It is all that the programs' include path holds, with the headers it
+// includes: the run time's other headers are not there to be included.
 #pragma once
 
 #include "console_stream.h"
 #include "extended.h"
 #include "integer_arithmetic.h"
-#include "program_options.h"
 #include "text.h"
 
 namespace console {
+
+// What the run time tells about a program: its name, and what it does, in
+// the programs' own language (Czech without diacritics), lines ended by
+// "\n".
+struct Program {
+  const char* name;
+  const char* purpose;
+};
 
 // Starts the run time, runs the dialogue and ends the process: with exit
 // code 0 and all output written when the dialogue returns, or with the
