@@ -20,16 +20,24 @@ Exception& EInOutError::CopyInto(FailureStorage& storage) const {
   return *new (storage.bytes) EInOutError(*this);
 }
 
-size_t HexAddressText(uintptr_t address, char (&text)[17]) {
-  size_t length = 8;
-  while (length < 16 && (address >> (4 * length)) != 0) ++length;
+namespace {
+
+// `value` in upper-case hexadecimal, with leading zeros up to `minimumDigits`
+// and no more, and a terminating zero; returns the number of digits.
+size_t HexText(uint64_t value, size_t minimumDigits, char (&text)[17]) {
+  size_t length = minimumDigits;
+  while (length < 16 && (value >> (4 * length)) != 0) ++length;
   for (size_t place = length; place-- > 0;) {
-    text[place] = "0123456789ABCDEF"[address & 0xF];
-    address >>= 4;
+    text[place] = "0123456789ABCDEF"[value & 0xF];
+    value >>= 4;
   }
   text[length] = '\0';
   return length;
 }
+
+}  // namespace
+
+size_t HexAddressText(uintptr_t address, char (&text)[17]) { return HexText(address, 8, text); }
 
 namespace {
 
@@ -75,15 +83,8 @@ EExternal& MakeAccessViolation(FailureStorage& storage, const platform::FaultRec
 // "External exception C000001D": the code in hexadecimal, without leading
 // zeros.
 EExternal& MakeExternalException(FailureStorage& storage, const platform::FaultRecord& record) {
-  char digits[8];
-  size_t count = 0;
-  uint32_t code = record.code;
-  do {
-    digits[count++] = "0123456789ABCDEF"[code & 0xF];
-    code >>= 4;
-  } while (code != 0);
-  char hex[8];
-  for (size_t place = 0; place < count; ++place) hex[place] = digits[count - 1 - place];
+  char hex[17];
+  const size_t count = HexText(record.code, 1, hex);
   char text[256];
   MessageText message(text);
   message << "External exception " << std::string_view(hex, count);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "number_text.h"
+#include "token_start.h"
 
 namespace console {
 namespace {
@@ -18,14 +19,9 @@ int32_t HexDigitValue(char c) {
 }  // namespace
 
 bool ParseInteger(std::string_view token, int32_t& value) {
-  size_t at = 0;
   const size_t end = token.size();
-  while (at < end && token[at] == ' ') ++at;
-  bool negative = false;
-  if (at < end && (token[at] == '+' || token[at] == '-')) {
-    negative = token[at] == '-';
-    ++at;
-  }
+  const auto [start, negative] = SkipBlanksAndSign(token);
+  size_t at = start;
 
   // "$", "x", "X", "0x" or "0X" selects hexadecimal; a "0" alone is a
   // decimal zero and "00x5" is no prefix but a decimal number gone wrong.

@@ -4,6 +4,7 @@
 
 #include "number_text.h"
 #include "power_of_ten.h"
+#include "token_start.h"
 
 namespace console {
 namespace {
@@ -18,14 +19,9 @@ constexpr int64_t kExponentCeiling = 100000000;
 }  // namespace
 
 bool ParseReal(std::string_view token, Extended& value) {
-  size_t at = 0;
   const size_t end = token.size();
-  while (at < end && token[at] == ' ') ++at;
-  bool negative = false;
-  if (at < end && (token[at] == '+' || token[at] == '-')) {
-    negative = token[at] == '-';
-    ++at;
-  }
+  const auto [start, negative] = SkipBlanksAndSign(token);
+  size_t at = start;
   if (at == end) return false;
 
   // The digits, those after the point included, are gathered as one whole

@@ -18,9 +18,7 @@ namespace {
 constexpr uintptr_t kNoModuleOffset = 0x1000;
 
 void WriteToStandardError(const char* text, size_t length) {
-  const platform::Handle handle = platform::StandardHandle(platform::StandardHandleKind::Error);
-  if (handle == platform::kNoHandle) return;
-  (void)platform::Write(handle, text, static_cast<int>(length));
+  (void)platform::WriteToStandardHandle(platform::StandardHandleKind::Error, text, static_cast<int>(length));
 }
 
 }  // namespace
@@ -84,10 +82,9 @@ void WriteRuntimeErrorLine(int number, uintptr_t address) {
     PushOutput();
     RecordIOError(0);
   }
-  const platform::Handle handle = platform::StandardHandle(platform::StandardHandleKind::Output);
-  if (handle == platform::kNoHandle) return;
-  (void)platform::Write(handle, line, static_cast<int>(length));
-  (void)platform::Write(handle, "\r\n", 2);
+  constexpr auto kOutput = platform::StandardHandleKind::Output;
+  if (platform::WriteToStandardHandle(kOutput, line, static_cast<int>(length)) == platform::kNoStandardHandle) return;
+  (void)platform::WriteToStandardHandle(kOutput, "\r\n", 2);
 }
 
 }  // namespace console

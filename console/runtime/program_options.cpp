@@ -24,9 +24,9 @@ class Lines {
   }
   // Writes the text; returns the system's error number, or 0.
   int WriteTo(platform::StandardHandleKind kind) const {
-    const platform::Handle handle = platform::StandardHandle(kind);
-    if (handle == platform::kNoHandle) return kind == platform::StandardHandleKind::Output ? kOutputNotOpened : 0;
-    return platform::Write(handle, text_, static_cast<int>(length_));
+    const int error = platform::WriteToStandardHandle(kind, text_, static_cast<int>(length_));
+    if (error != platform::kNoStandardHandle) return error;
+    return kind == platform::StandardHandleKind::Output ? kOutputNotOpened : 0;
   }
 
  private:

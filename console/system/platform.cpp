@@ -22,6 +22,12 @@ void RestoreSystemCalls() {
 Handle StandardHandle(StandardHandleKind kind) { return calls.standardHandle(kind); }
 HandleType TypeOfHandle(Handle handle) { return calls.typeOfHandle(handle); }
 void CloseHandle(Handle handle) { calls.closeHandle(handle); }
+
+int WriteToStandardHandle(StandardHandleKind kind, const char* buffer, int size) {
+  const Handle handle = StandardHandle(kind);
+  if (handle == kNoHandle) return kNoStandardHandle;
+  return Write(handle, buffer, size);
+}
 bool ModuleOfAddress(uintptr_t address, ModuleInfo& module) { return calls.moduleOfAddress(address, module); }
 void ConvertToConsoleCharset(char* text, size_t length) { calls.convertToConsoleCharset(text, length); }
 bool UnhandledFailureHookAllowsReport(uintptr_t address) { return calls.unhandledFailureHookAllowsReport(address); }

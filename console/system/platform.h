@@ -166,6 +166,12 @@ int Read(Handle handle, char* buffer, int size, int& count);
 // while it can take no more, non-blocking or not. Returns 0 or the system's
 // error number. Written by each platform file, over the table's write.
 int Write(Handle handle, const char* buffer, int size);
+// Writes all `size` bytes to the standard handle of `kind` (Write) for
+// what writes a few lines and keeps no stream: returns 0, the system's
+// error number, or kNoStandardHandle, having written nothing, when the
+// process has no such handle.
+inline constexpr int kNoStandardHandle = -1;
+int WriteToStandardHandle(StandardHandleKind kind, const char* buffer, int size);
 bool ModuleOfAddress(uintptr_t address, ModuleInfo& module);
 void ConvertToConsoleCharset(char* text, size_t length);
 bool UnhandledFailureHookAllowsReport(uintptr_t address);

@@ -158,6 +158,21 @@ FaultHandler installedHandler = nullptr;
 alignas(16) char alternateStack[64 * 1024];
 constexpr int kFaultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
 
+// What the code of a floating-point signal means, on every processor.
+FaultKind FloatingPointCodeKind(int code) {
+  switch (code) {
+    case FPE_INTDIV: return FaultKind::IntegerDivideByZero;
+    case FPE_INTOVF: return FaultKind::IntegerOverflow;
+    case FPE_FLTDIV: return FaultKind::FloatDivideByZero;
+    case FPE_FLTOVF: return FaultKind::FloatOverflow;
+    case FPE_FLTUND: return FaultKind::FloatUnderflow;
+    case FPE_FLTRES: return FaultKind::FloatInexactResult;
+    case FPE_FLTINV: return FaultKind::FloatInvalidOperation;
+    case FPE_FLTSUB: return FaultKind::ArrayBoundsExceeded;
+  }
+  return FaultKind::Other;
+}
+
 void OnFaultSignal(int signal, siginfo_t* info, void* contextPointer) {
   const auto& context = *static_cast<ucontext_t*>(contextPointer);
   FaultRecord record{};
@@ -168,7 +183,7 @@ void OnFaultSignal(int signal, siginfo_t* info, void* contextPointer) {
   const uintptr_t stackPointer = StackPointer(context);
   switch (signal) {
     case SIGFPE:
-      record.kind = FloatingPointFaultKind(info->si_code, context);
+      record.kind = FloatingPointFaultKind(FloatingPointCodeKind(info->si_code), context);
       break;
     case SIGILL:
       if (info->si_code == ILL_PRVOPC || info->si_code == ILL_PRVREG || IsPrivilegedInstruction(context)) {

@@ -105,18 +105,6 @@ bool IsPrivilegedInstruction(const ucontext_t& context) {
 // trapping on, which Linux leaves off: the software arithmetic raises those
 // faults itself, and integer division does not trap. A floating-point
 // signal means what its code says; the context tells no more.
-FaultKind FloatingPointFaultKind(int code, const ucontext_t&) {
-  switch (code) {
-    case FPE_INTDIV: return FaultKind::IntegerDivideByZero;
-    case FPE_INTOVF: return FaultKind::IntegerOverflow;
-    case FPE_FLTDIV: return FaultKind::FloatDivideByZero;
-    case FPE_FLTOVF: return FaultKind::FloatOverflow;
-    case FPE_FLTUND: return FaultKind::FloatUnderflow;
-    case FPE_FLTRES: return FaultKind::FloatInexactResult;
-    case FPE_FLTINV: return FaultKind::FloatInvalidOperation;
-    case FPE_FLTSUB: return FaultKind::ArrayBoundsExceeded;
-  }
-  return FaultKind::Other;
-}
+FaultKind FloatingPointFaultKind(FaultKind byCode, const ucontext_t&) { return byCode; }
 
 }  // namespace console::platform

@@ -58,25 +58,19 @@ bool IsPrivilegedInstruction(const ucontext_t& context) {
   return false;
 }
 
-FaultKind FloatingPointFaultKind(int code, const ucontext_t& context) {
+FaultKind FloatingPointFaultKind(FaultKind byCode, const ucontext_t& context) {
   const uint16_t status = context.uc_mcontext.fpregs ? context.uc_mcontext.fpregs->swd : 0;
-  switch (code) {
-    case FPE_INTDIV: return FaultKind::IntegerDivideByZero;
-    case FPE_INTOVF: return FaultKind::IntegerOverflow;
-    case FPE_FLTDIV: return FaultKind::FloatDivideByZero;
-    case FPE_FLTOVF: return FaultKind::FloatOverflow;
-    case FPE_FLTRES: return FaultKind::FloatInexactResult;
-    case FPE_FLTSUB: return FaultKind::ArrayBoundsExceeded;
-    case FPE_FLTINV:
+  switch (byCode) {
+    case FaultKind::FloatInvalidOperation:
       return (status & kStatusStackFault) != 0 ? FaultKind::FloatStackCheck : FaultKind::FloatInvalidOperation;
-    case FPE_FLTUND:
+    case FaultKind::FloatUnderflow:
       // The system reports a denormal operand as an underflow: it is one
       // when the unit has met a denormal operand and no underflow.
       return (status & (kStatusDenormalOperand | kStatusUnderflow)) == kStatusDenormalOperand
                  ? FaultKind::FloatDenormalOperand
                  : FaultKind::FloatUnderflow;
+    default: return byCode;
   }
-  return FaultKind::Other;
 }
 
 }  // namespace console::platform
