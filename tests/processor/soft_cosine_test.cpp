@@ -17,6 +17,7 @@
 
 #include "floating_point_unit.h"
 #include "number_text.h"
+#include "soft_float_operations.h"
 
 #if !defined(__x86_64__)
 #error "these tests ask this machine's x87 unit for its cosine"
@@ -27,13 +28,8 @@ namespace {
 using console::ExtendedBits;
 using console::soft_float::CosineOfFinite;
 using console::soft_float::CosineResult;
-
-ExtendedBits Extended(uint16_t signAndExponent, uint64_t significand) {
-  ExtendedBits bits;
-  bits.signAndExponent = signAndExponent;
-  bits.significand = significand;
-  return bits;
-}
+using console_test::soft_check::Hex;
+using console_test::soft_check::X;
 
 ExtendedBits ExtendedOf(long double value) {
   unsigned char bytes[10];
@@ -47,13 +43,6 @@ long double LongDoubleOf(ExtendedBits bits) {
   long double value = 0;
   std::memcpy(&value, bytes, sizeof bytes);
   return value;
-}
-
-std::string Hex(ExtendedBits bits) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04X %016llX", bits.signAndExponent,
-                static_cast<unsigned long long>(bits.significand));
-  return text;
 }
 
 // The unit's fcos under round to nearest, 64-bit precision, every exception
@@ -207,38 +196,38 @@ TEST(SoftCosine, HandPickedArgumentsGiveTheUnitsBits) {
     const char* what;
     ExtendedBits x;
   } cases[] = {
-      {"+0", Extended(0x0000, 0)},
-      {"-0", Extended(0x8000, 0)},
-      {"smallest denormal", Extended(0x0000, 1)},
-      {"largest denormal, negative", Extended(0x8000, 0x7FFFFFFFFFFFFFFF)},
-      {"pseudo-denormal 2^-16382", Extended(0x0000, 0x8000000000000000)},
-      {"largest pseudo-denormal", Extended(0x0000, 0xFFFFFFFFFFFFFFFF)},
-      {"smallest normal", Extended(0x0001, 0x8000000000000000)},
+      {"+0", X(0x0000, 0)},
+      {"-0", X(0x8000, 0)},
+      {"smallest denormal", X(0x0000, 1)},
+      {"largest denormal, negative", X(0x8000, 0x7FFFFFFFFFFFFFFF)},
+      {"pseudo-denormal 2^-16382", X(0x0000, 0x8000000000000000)},
+      {"largest pseudo-denormal", X(0x0000, 0xFFFFFFFFFFFFFFFF)},
+      {"smallest normal", X(0x0001, 0x8000000000000000)},
       {"1e-10", ExtendedOf(1e-10L)},
       // cos 2^-32 = 1 - 2^-65 + 2^-130/24: just above the midpoint below 1.
-      {"just below 2^-32", Extended(0x3FDE, 0xFFFFFFFFFFFFFFFF)},
-      {"2^-32", Extended(0x3FDF, 0x8000000000000000)},
-      {"just above 2^-32", Extended(0x3FDF, 0x8000000000000001)},
-      {"2^-31", Extended(0x3FE0, 0x8000000000000000)},
+      {"just below 2^-32", X(0x3FDE, 0xFFFFFFFFFFFFFFFF)},
+      {"2^-32", X(0x3FDF, 0x8000000000000000)},
+      {"just above 2^-32", X(0x3FDF, 0x8000000000000001)},
+      {"2^-31", X(0x3FE0, 0x8000000000000000)},
       // 1 - r^2/2 a midpoint, r^4/24 = 27/8 * 2^-128 above it: rounds up.
-      {"3 * 2^-32", Extended(0x3FE0, 0xC000000000000000)},
+      {"3 * 2^-32", X(0x3FE0, 0xC000000000000000)},
       // 2^33 times pi/2 rounded up and down leave r = 2^-32 and -3 * 2^-32.
-      {"2^33 pi/2, rounded up", Extended(0x4020, 0xC90FDAA22168C235)},
-      {"2^33 pi/2, rounded down", Extended(0x4020, 0xC90FDAA22168C234)},
-      {"1/2", Extended(0x3FFE, 0x8000000000000000)},
-      {"1", Extended(0x3FFF, 0x8000000000000000)},
+      {"2^33 pi/2, rounded up", X(0x4020, 0xC90FDAA22168C235)},
+      {"2^33 pi/2, rounded down", X(0x4020, 0xC90FDAA22168C234)},
+      {"1/2", X(0x3FFE, 0x8000000000000000)},
+      {"1", X(0x3FFF, 0x8000000000000000)},
       // P/4 lies between these two: a cosine below, a sine above.
-      {"just below pi/4", Extended(0x3FFE, 0xC90FDAA22168C234)},
-      {"just above pi/4", Extended(0x3FFE, 0xC90FDAA22168C235)},
-      {"pi rounded up", Extended(0x4000, 0xC90FDAA22168C235)},
+      {"just below pi/4", X(0x3FFE, 0xC90FDAA22168C234)},
+      {"just above pi/4", X(0x3FFE, 0xC90FDAA22168C235)},
+      {"pi rounded up", X(0x4000, 0xC90FDAA22168C235)},
       {"10", ExtendedOf(10.0L)},
       {"713", ExtendedOf(713.0L)},
       {"-713", ExtendedOf(-713.0L)},
       {"714", ExtendedOf(714.0L)},
       {"1e6", ExtendedOf(1e6L)},
-      {"2^62", Extended(0x403D, 0x8000000000000000)},
-      {"2^63 - 1", Extended(0x403D, 0xFFFFFFFFFFFFFFFF)},
-      {"-(2^63 - 1)", Extended(0xC03D, 0xFFFFFFFFFFFFFFFF)},
+      {"2^62", X(0x403D, 0x8000000000000000)},
+      {"2^63 - 1", X(0x403D, 0xFFFFFFFFFFFFFFFF)},
+      {"-(2^63 - 1)", X(0xC03D, 0xFFFFFFFFFFFFFFFF)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " " + Hex(c.x));
@@ -258,15 +247,15 @@ TEST(SoftCosine, NearMultiplesOfHalfPiFollowTheUnitsPiNotTheTrueOne) {
     ExtendedBits x;
     double trueCosine;
   } cases[] = {
-      {"the double nearest pi/2", Extended(0x3FFF, 0xC90FDAA22168C000), 6.123233995736766e-17},
-      {"the extended below pi/2", Extended(0x3FFF, 0xC90FDAA22168C234), 8.333742918520879e-20},
-      {"the extended above pi/2", Extended(0x3FFF, 0xC90FDAA22168C235), -2.508278806334166e-20},
-      {"the double nearest 29 pi/2", Extended(0x4004, 0xB6365E22EE46F000),
+      {"the double nearest pi/2", X(0x3FFF, 0xC90FDAA22168C000), 6.123233995736766e-17},
+      {"the extended below pi/2", X(0x3FFF, 0xC90FDAA22168C234), 8.333742918520879e-20},
+      {"the extended above pi/2", X(0x3FFF, 0xC90FDAA22168C235), -2.508278806334166e-20},
+      {"the double nearest 29 pi/2", X(0x4004, 0xB6365E22EE46F000),
        -6.189806365883577e-19},
       {"3067449762708522.5, 1952799169684491 pi/2 + 4.7e-17",
-       Extended(0x4032, 0xAE5D44D78FC2A800), -4.747952885292198e-17},
+       X(0x4032, 0xAE5D44D78FC2A800), -4.747952885292198e-17},
       {"1323346562569652172.5, 842468587426513207 pi/2 - 5.9e-21",
-       Extended(0x403B, 0x92EBC57F85963E64), -5.942442897934213e-21},
+       X(0x403B, 0x92EBC57F85963E64), -5.942442897934213e-21},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " " + Hex(c.x));
@@ -330,7 +319,7 @@ TEST(SoftCosineAgainstTheUnit, RandomExtendedValuesBelow2To63) {
     uint64_t significand = random();
     if (biased != 0) significand |= uint64_t{1} << 63;  // denormal or pseudo-denormal at 0
     const uint16_t sign = (random() & 1) != 0 ? 0x8000 : 0;
-    return Extended(static_cast<uint16_t>(sign | biased), significand);
+    return X(static_cast<uint16_t>(sign | biased), significand);
   };
   const int32_t bias = console::kExtendedBias;
 

@@ -17,6 +17,7 @@
 #include "fast_paths.h"
 #include "soft_float.h"
 #include "soft_float_operations.h"
+#include "soft_float_rules.h"
 
 namespace {
 
@@ -27,15 +28,9 @@ using console_test::soft_check::Hex;
 namespace soft = console::soft_float;
 
 constexpr uint64_t kJ = 0x8000000000000000u;
-constexpr uint16_t kProgramsWord = 0x1332;
-
-ExtendedBits E(uint16_t signAndExponent, uint64_t significand) { return {significand, signAndExponent}; }
-
-uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
-  const char* text = std::getenv(name);
-  if (text == nullptr || *text == '\0') return fallback;
-  return std::strtoull(text, nullptr, 0);
-}
+using console_test::soft_check::EnvironmentNumber;
+using console_test::soft_check::X;
+using console_test::soft_check::rules::kRunTime;
 
 bool Normal(ExtendedBits x) { return x.BiasedExponent() >= 1 && x.BiasedExponent() <= 0x7FFE && x.IntegerBit(); }
 bool OnlyMaskedInexact(uint8_t exceptions, uint16_t controlWord) {
@@ -78,7 +73,7 @@ class Operands {
 
   uint16_t Sign() { return random_.Below(2) != 0 ? 0x8000 : 0; }
 
-  ExtendedBits Normal() { return E(static_cast<uint16_t>(Sign() | Exponent()), Significand()); }
+  ExtendedBits Normal() { return X(static_cast<uint16_t>(Sign() | Exponent()), Significand()); }
 
   // Near `x`: the same exponent or one or a few apart, for comparisons of
   // close values.
@@ -87,17 +82,17 @@ class Operands {
     if (exponent < 1 || exponent > 0x7FFE) return Normal();
     const uint64_t significand = random_.Below(2) != 0 ? x.significand ^ (random_.Next() >> random_.Between(1, 63))
                                                        : Significand();
-    return E(static_cast<uint16_t>(Sign() | exponent), significand | kJ);
+    return X(static_cast<uint16_t>(Sign() | exponent), significand | kJ);
   }
 
   ExtendedBits Any() {
     switch (random_.Below(16)) {
-      case 0: return E(Sign(), 0);                                        // zeros
-      case 1: return E(Sign(), random_.Next() >> random_.Between(1, 63));  // denormals
-      case 2: return E(Sign(), kJ | random_.Next());                      // pseudo-denormals
-      case 3: return E(static_cast<uint16_t>(Sign() | 0x7FFF), kJ);       // infinities
-      case 4: return E(static_cast<uint16_t>(Sign() | 0x7FFF), kJ | (random_.Next() >> 1) | 1);  // NaNs
-      case 5: return E(static_cast<uint16_t>(Sign() | random_.Between(1, 0x7FFE)), random_.Next() >> 1);  // unnormals
+      case 0: return X(Sign(), 0);                                        // zeros
+      case 1: return X(Sign(), random_.Next() >> random_.Between(1, 63));  // denormals
+      case 2: return X(Sign(), kJ | random_.Next());                      // pseudo-denormals
+      case 3: return X(static_cast<uint16_t>(Sign() | 0x7FFF), kJ);       // infinities
+      case 4: return X(static_cast<uint16_t>(Sign() | 0x7FFF), kJ | (random_.Next() >> 1) | 1);  // NaNs
+      case 5: return X(static_cast<uint16_t>(Sign() | random_.Between(1, 0x7FFE)), random_.Next() >> 1);  // unnormals
       default: return Normal();
     }
   }
@@ -107,7 +102,7 @@ class Operands {
       case 0: return static_cast<uint16_t>(0x1340 | random_.Below(64) | (random_.Below(4) << 10));  // any masks, any rounding
       case 1: return 0x137F;
       case 2: return 0x1312;  // inexact unmasked
-      default: return kProgramsWord;
+      default: return kRunTime;
     }
   }
 
@@ -135,21 +130,21 @@ TEST(FastPaths, DivisionByAPowerOfTwo) {
     EXPECT_TRUE(took || !mustAccept) << what << ": declined";
     accepted += took ? 1 : 0;
   };
-  const ExtendedBits kTwo = E(0x4000, kJ);
-  for (const ExtendedBits a : {E(0x4000, 0xC000000000000000), E(0x0001, kJ), E(0x0002, ~uint64_t{0}), E(0x7FFE, ~uint64_t{0}),
-                               E(0x0000, kJ), E(0x0000, 0), E(0x7FFF, kJ), E(0x3FFF, 0x4000000000000000)}) {
-    for (const ExtendedBits b : {kTwo, E(0x3FFE, kJ), E(0x3FFF, kJ | 1), E(0x0001, kJ), E(0x7FFE, kJ), E(0x0000, kJ),
-                                 E(0x7FFF, kJ), E(0x3FFF, 0)}) {
-      for (const uint16_t controlWord : {kProgramsWord, uint16_t{0x1300}, uint16_t{0x1F7F}}) {
+  const ExtendedBits kTwo = X(0x4000, kJ);
+  for (const ExtendedBits a : {X(0x4000, 0xC000000000000000), X(0x0001, kJ), X(0x0002, ~uint64_t{0}), X(0x7FFE, ~uint64_t{0}),
+                               X(0x0000, kJ), X(0x0000, 0), X(0x7FFF, kJ), X(0x3FFF, 0x4000000000000000)}) {
+    for (const ExtendedBits b : {kTwo, X(0x3FFE, kJ), X(0x3FFF, kJ | 1), X(0x0001, kJ), X(0x7FFE, kJ), X(0x0000, kJ),
+                                 X(0x7FFF, kJ), X(0x3FFF, 0)}) {
+      for (const uint16_t controlWord : {kRunTime, uint16_t{0x1300}, uint16_t{0x1F7F}}) {
         divide(a, b, controlWord);
         divide(soft::Negate(a), b, controlWord);
       }
     }
   }
   ExtendedBits r;
-  EXPECT_TRUE(soft::DivideByPowerOfTwo(E(0x4000, 0xC000000000000000), kTwo, r));
-  EXPECT_EQ(r, E(0x3FFF, 0xC000000000000000));  // 3 / 2
-  EXPECT_FALSE(soft::DivideByPowerOfTwo(E(0x0001, kJ), kTwo, r));  // a denormal quotient
+  EXPECT_TRUE(soft::DivideByPowerOfTwo(X(0x4000, 0xC000000000000000), kTwo, r));
+  EXPECT_EQ(r, X(0x3FFF, 0xC000000000000000));  // 3 / 2
+  EXPECT_FALSE(soft::DivideByPowerOfTwo(X(0x0001, kJ), kTwo, r));  // a denormal quotient
   for (uint64_t i = 0; i < count && !HasFailure(); ++i) {
     const ExtendedBits a = random.Below(10) == 0 ? operands.Any() : operands.Normal();
     ExtendedBits b = random.Below(10) == 0 ? operands.Any() : operands.Normal();
@@ -181,7 +176,7 @@ TEST(FastPaths, WideningOfADouble) {
   for (const uint64_t bits : {uint64_t{0}, uint64_t{1} << 63, uint64_t{1}, 0x000FFFFFFFFFFFFFu, 0x0010000000000000u,
                               0x7FEFFFFFFFFFFFFFu, 0xFFEFFFFFFFFFFFFFu, 0x7FF0000000000000u, 0x7FF8000000000000u,
                               0x7FF0000000000001u, 0x3FF0000000000000u, 0xBFF0000000000001u}) {
-    for (const uint16_t controlWord : {kProgramsWord, uint16_t{0x1340}, uint16_t{0x1F7F}}) widen(bits, controlWord);
+    for (const uint16_t controlWord : {kRunTime, uint16_t{0x1340}, uint16_t{0x1F7F}}) widen(bits, controlWord);
   }
   for (uint64_t i = 0; i < count && !HasFailure(); ++i) {
     uint64_t bits = random.Next();
@@ -233,14 +228,14 @@ TEST(FastPaths, DoublesAndComparisons) {
   };
 
   // Hand-picked: the double's boundaries and ties, zeros of both signs.
-  for (const ExtendedBits x : {E(0x43FE, 0xFFFFFFFFFFFFFBFF), E(0x43FE, 0xFFFFFFFFFFFFFC00), E(0x3C01, kJ),
-                               E(0x3C00, 0xFFFFFFFFFFFFFC00), E(0x3FFF, kJ | 0x400), E(0x3FFF, kJ | 0xC00),
-                               E(0x3FFF, kJ | 0x401), E(0xBFFF, ~uint64_t{0}), E(0x3FFF, 0x4000000000000000)}) {
-    for (const uint16_t controlWord : {kProgramsWord, uint16_t{0x1F7F}, uint16_t{0x1312}}) store(x, controlWord);
+  for (const ExtendedBits x : {X(0x43FE, 0xFFFFFFFFFFFFFBFF), X(0x43FE, 0xFFFFFFFFFFFFFC00), X(0x3C01, kJ),
+                               X(0x3C00, 0xFFFFFFFFFFFFFC00), X(0x3FFF, kJ | 0x400), X(0x3FFF, kJ | 0xC00),
+                               X(0x3FFF, kJ | 0x401), X(0xBFFF, ~uint64_t{0}), X(0x3FFF, 0x4000000000000000)}) {
+    for (const uint16_t controlWord : {kRunTime, uint16_t{0x1F7F}, uint16_t{0x1312}}) store(x, controlWord);
   }
-  for (const ExtendedBits a : {E(0x0000, 0), E(0x8000, 0), E(0x3FFF, kJ), E(0xBFFF, kJ), E(0x3FFF, kJ | 1),
-                               E(0x4000, kJ), E(0x0000, 1), E(0x7FFF, kJ)}) {
-    for (const ExtendedBits b : {E(0x0000, 0), E(0x8000, 0), E(0x3FFF, kJ), E(0xBFFF, kJ), E(0x3FFE, ~uint64_t{0})}) {
+  for (const ExtendedBits a : {X(0x0000, 0), X(0x8000, 0), X(0x3FFF, kJ), X(0xBFFF, kJ), X(0x3FFF, kJ | 1),
+                               X(0x4000, kJ), X(0x0000, 1), X(0x7FFF, kJ)}) {
+    for (const ExtendedBits b : {X(0x0000, 0), X(0x8000, 0), X(0x3FFF, kJ), X(0xBFFF, kJ), X(0x3FFE, ~uint64_t{0})}) {
       compare(a, b);
     }
   }

@@ -35,21 +35,12 @@ using console_test::soft_check::Random;
 using console::ExtendedBits;
 using console_test::soft_check::Case;
 using console_test::soft_check::Check;
+using console_test::soft_check::EnvironmentNumber;
 using console_test::soft_check::kOperationCount;
 using console_test::soft_check::Operation;
+using console_test::soft_check::X;
+using console_test::soft_check::rules::kRunTime;
 
-ExtendedBits E(uint16_t signAndExponent, uint64_t significand) {
-  ExtendedBits x;
-  x.signAndExponent = signAndExponent;
-  x.significand = significand;
-  return x;
-}
-
-uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
-  const char* text = std::getenv(name);
-  if (text == nullptr || *text == '\0') return fallback;
-  return std::strtoull(text, nullptr, 0);
-}
 
 // Collects mismatches, prints the first ones in full.
 class Mismatches {
@@ -115,7 +106,7 @@ std::vector<ExtendedBits> PowersOfTen() {
   for (const Literal& l : kLiterals) {
     // 1.f x 2^e: the 64-bit significand is 1 followed by the top 63 bits of
     // f; the literals end in an even hex digit, so nothing is lost.
-    powers.push_back(E(static_cast<uint16_t>(0x3FFF + l.exponent), kJ | (l.fraction >> 1)));
+    powers.push_back(X(static_cast<uint16_t>(0x3FFF + l.exponent), kJ | (l.fraction >> 1)));
   }
   return powers;
 }
@@ -161,27 +152,27 @@ class Operands {
 
   ExtendedBits Any() {
     switch (random_.Below(24)) {
-      case 0: return E(static_cast<uint16_t>(random_.Next()), random_.Next());  // any bits
-      case 1: return E(static_cast<uint16_t>(random_.Next()), random_.Next());
-      case 2: return E(Sign(), 0);                                               // zeros
-      case 3: return E(Sign(), random_.Next() >> random_.Between(1, 63));        // denormals
-      case 4: return E(Sign(), kJ | (random_.Next() >> random_.Between(1, 63)));  // pseudo-denormals
-      case 5: return E(Sign(), random_.OneIn(2) ? 1 : ~kJ);                      // extreme denormals
+      case 0: return X(static_cast<uint16_t>(random_.Next()), random_.Next());  // any bits
+      case 1: return X(static_cast<uint16_t>(random_.Next()), random_.Next());
+      case 2: return X(Sign(), 0);                                               // zeros
+      case 3: return X(Sign(), random_.Next() >> random_.Between(1, 63));        // denormals
+      case 4: return X(Sign(), kJ | (random_.Next() >> random_.Between(1, 63)));  // pseudo-denormals
+      case 5: return X(Sign(), random_.OneIn(2) ? 1 : ~kJ);                      // extreme denormals
       case 6: {  // smallest and largest normals, near them
         const bool small = random_.OneIn(2);
         uint64_t s = small ? kJ : ~uint64_t{0};
         if (random_.OneIn(2)) s ^= random_.Below(4);
-        return E(static_cast<uint16_t>(Sign() | (small ? 1 : 0x7FFE)), s | kJ);
+        return X(static_cast<uint16_t>(Sign() | (small ? 1 : 0x7FFE)), s | kJ);
       }
-      case 7: return E(static_cast<uint16_t>(Sign() | 0x7FFF), kJ);                              // infinities
-      case 8: return E(static_cast<uint16_t>(Sign() | 0x7FFF), kJ | 0x4000000000000000u | Payload());  // quiet NaNs
+      case 7: return X(static_cast<uint16_t>(Sign() | 0x7FFF), kJ);                              // infinities
+      case 8: return X(static_cast<uint16_t>(Sign() | 0x7FFF), kJ | 0x4000000000000000u | Payload());  // quiet NaNs
       case 9: {  // signalling NaNs
         uint64_t p = Payload() & 0x3FFFFFFFFFFFFFFFu;
         if (p == 0) p = 1;
-        return E(static_cast<uint16_t>(Sign() | 0x7FFF), kJ | p);
+        return X(static_cast<uint16_t>(Sign() | 0x7FFF), kJ | p);
       }
-      case 10: return E(static_cast<uint16_t>(Sign() | random_.Between(1, 0x7FFE)), random_.Next() >> 1);  // unnormals
-      case 11: return E(static_cast<uint16_t>(Sign() | 0x7FFF), random_.Next() >> 1);  // pseudo-NaNs and -infinities
+      case 10: return X(static_cast<uint16_t>(Sign() | random_.Between(1, 0x7FFE)), random_.Next() >> 1);  // unnormals
+      case 11: return X(static_cast<uint16_t>(Sign() | 0x7FFF), random_.Next() >> 1);  // pseudo-NaNs and -infinities
       case 12: return powers_[random_.Below(powers_.size())];
       case 13: {  // small integers
         const int64_t n = static_cast<int64_t>(random_.Below(2001)) - 1000;
@@ -189,13 +180,13 @@ class Operands {
       }
       case 14: {  // the double's boundaries
         static const ExtendedBits kEdges[] = {
-            E(0x43FE, 0xFFFFFFFFFFFFF800), E(0x43FE, 0xFFFFFFFFFFFFFC00), E(0x43FE, 0xFFFFFFFFFFFFFBFF),
-            E(0x43FE, 0xFFFFFFFFFFFFFC01), E(0x43FF, 0x8000000000000000), E(0x3C01, 0x8000000000000000),
-            E(0x3C00, 0xFFFFFFFFFFFFF800), E(0x3C00, 0xFFFFFFFFFFFFFC00), E(0x3C00, 0xFFFFFFFFFFFFFBFF),
-            E(0x3BCD, 0x8000000000000000), E(0x3BCC, 0x8000000000000000), E(0x3BCC, 0x8000000000000001),
-            E(0x3BCB, 0xFFFFFFFFFFFFFFFF), E(0x3BCD, 0xC000000000000000), E(0x3BCE, 0xA000000000000000),
-            E(0x403E, 0x8000000000000000), E(0x403D, 0xFFFFFFFFFFFFFFFF), E(0x403E, 0x8000000000000001),
-            E(0x403D, 0xFFFFFFFFFFFFFFFE), E(0x3FFE, 0x8000000000000000), E(0x3FFE, 0x8000000000000001),
+            X(0x43FE, 0xFFFFFFFFFFFFF800), X(0x43FE, 0xFFFFFFFFFFFFFC00), X(0x43FE, 0xFFFFFFFFFFFFFBFF),
+            X(0x43FE, 0xFFFFFFFFFFFFFC01), X(0x43FF, 0x8000000000000000), X(0x3C01, 0x8000000000000000),
+            X(0x3C00, 0xFFFFFFFFFFFFF800), X(0x3C00, 0xFFFFFFFFFFFFFC00), X(0x3C00, 0xFFFFFFFFFFFFFBFF),
+            X(0x3BCD, 0x8000000000000000), X(0x3BCC, 0x8000000000000000), X(0x3BCC, 0x8000000000000001),
+            X(0x3BCB, 0xFFFFFFFFFFFFFFFF), X(0x3BCD, 0xC000000000000000), X(0x3BCE, 0xA000000000000000),
+            X(0x403E, 0x8000000000000000), X(0x403D, 0xFFFFFFFFFFFFFFFF), X(0x403E, 0x8000000000000001),
+            X(0x403D, 0xFFFFFFFFFFFFFFFE), X(0x3FFE, 0x8000000000000000), X(0x3FFE, 0x8000000000000001),
         };
         ExtendedBits x = kEdges[random_.Below(sizeof kEdges / sizeof kEdges[0])];
         x.signAndExponent |= Sign();
@@ -203,7 +194,7 @@ class Operands {
       }
       case 15: {  // a 53-bit tie: bit 10 set, bits 9..0 clear
         uint64_t s = kJ | (random_.Next() & ~uint64_t{0x7FF}) | 0x400;
-        return E(static_cast<uint16_t>(Sign() | Exponent()), s);
+        return X(static_cast<uint16_t>(Sign() | Exponent()), s);
       }
       case 16: {  // an integer, or halfway between two
         const int32_t e = random_.Between(-1, 62);
@@ -211,9 +202,9 @@ class Operands {
         uint64_t s = cut == 64 ? 0 : (random_.Next() & (~uint64_t{0} << cut));
         s |= kJ;
         if (random_.OneIn(2)) s |= uint64_t{1} << (cut - 1);
-        return E(static_cast<uint16_t>(Sign() | (0x3FFF + e)), s);
+        return X(static_cast<uint16_t>(Sign() | (0x3FFF + e)), s);
       }
-      default: return E(static_cast<uint16_t>(Sign() | Exponent()), Significand() | kJ);
+      default: return X(static_cast<uint16_t>(Sign() | Exponent()), Significand() | kJ);
     }
   }
 
@@ -254,7 +245,7 @@ class Operands {
           // bit beyond a's significand and the word of the sum.
           const int32_t d = random_.Between(60, 72);
           if (ea - d < 1) return Any();
-          return E(static_cast<uint16_t>(Sign() | (ea - d)), kJ | (uint64_t{1} << random_.Below(4)));
+          return X(static_cast<uint16_t>(Sign() | (ea - d)), kJ | (uint64_t{1} << random_.Below(4)));
         }
         // b below a by d binades, with its bits under a's last bit exactly
         // one half of a's unit.
@@ -267,7 +258,7 @@ class Operands {
           s = (s & ~low) | (uint64_t{1} << (d - 1));
           s |= kJ;
         }
-        return E(static_cast<uint16_t>(Sign() | eb), s);
+        return X(static_cast<uint16_t>(Sign() | eb), s);
       }
       default: return Any();
     }
@@ -304,54 +295,54 @@ class Operands {
 // The control words of the grids: the run time's, all masked, each
 // exception alone unmasked, all unmasked, and the other roundings.
 std::vector<uint16_t> GridControlWords() {
-  std::vector<uint16_t> words = {0x1332, 0x137F, 0x1340, 0x177F, 0x1B7F, 0x1F7F, 0x1F40};
+  std::vector<uint16_t> words = {kRunTime, 0x137F, 0x1340, 0x177F, 0x1B7F, 0x1F7F, 0x1F40};
   for (int i = 0; i < 6; ++i) words.push_back(static_cast<uint16_t>(0x137F & ~(1 << i)));
   return words;
 }
 
 std::vector<ExtendedBits> SpecialOperands() {
   std::vector<ExtendedBits> special = {
-      E(0, 0),                      // +0
-      E(0, 1),                      // smallest denormal
-      E(0, 0x7FFFFFFFFFFFFFFF),     // largest denormal
-      E(0, 0x4000000000000000),     // a denormal
-      E(0, 0x8000000000000000),     // pseudo-denormal 2^-16382
-      E(0, 0xFFFFFFFFFFFFFFFF),     // largest pseudo-denormal
-      E(1, 0x8000000000000000),     // smallest normal
-      E(1, 0x8000000000000001),
-      E(1, 0xFFFFFFFFFFFFFFFF),
-      E(0x3FFF, 0x8000000000000000),  // 1
-      E(0x3FFF, 0xC000000000000000),  // 1.5
-      E(0x3FFE, 0xFFFFFFFFFFFFFFFF),  // 1 - 2^-64
-      E(0x3FFF, 0x8000000000000001),  // 1 + 2^-63
-      E(0x4000, 0xA000000000000000),  // 2.5
-      E(0x3FC0, 0x8000000000000000),  // 2^-63
-      E(0x3FBF, 0x8000000000000000),  // 2^-64
-      E(0x3FBF, 0xC000000000000000),  // 1.5 x 2^-64
-      E(0x7FFE, 0xFFFFFFFFFFFFFFFF),  // largest
-      E(0x7FFE, 0x8000000000000000),
-      E(0x403E, 0x8000000000000000),  // 2^63
-      E(0x403D, 0xFFFFFFFFFFFFFFFF),  // 2^63 - 0.5
-      E(0x43FE, 0xFFFFFFFFFFFFFC00),  // 2^1024 - 2^970
-      E(0x3C00, 0xFFFFFFFFFFFFFC00),  // 2^-1022 (1 - 2^-54)
-      E(0x3BCC, 0x8000000000000000),  // 2^-1075
-      E(0x7FFF, 0x8000000000000000),  // infinity
-      E(0x7FFF, 0xC000000000000000),  // quiet NaN (the indefinite's payload)
-      E(0x7FFF, 0xC000000000000001),
-      E(0x7FFF, 0xFFFFFFFFFFFFFFFF),
-      E(0x7FFF, 0x8000000000000001),  // signalling NaNs
-      E(0x7FFF, 0x8000000000000002),
-      E(0x7FFF, 0xBFFFFFFFFFFFFFFF),
-      E(0x7FFF, 0x0000000000000000),  // pseudo-infinity
-      E(0x7FFF, 0x4000000000000000),  // pseudo-NaNs
-      E(0x7FFF, 0x0000000000000001),
-      E(0x3FFF, 0x4000000000000000),  // unnormals
-      E(0x0001, 0x0000000000000001),
-      E(0x3FFF, 0x0000000000000000),  // pseudo-zero
-      E(0x7FFE, 0x7FFFFFFFFFFFFFFF),
+      X(0, 0),                      // +0
+      X(0, 1),                      // smallest denormal
+      X(0, 0x7FFFFFFFFFFFFFFF),     // largest denormal
+      X(0, 0x4000000000000000),     // a denormal
+      X(0, 0x8000000000000000),     // pseudo-denormal 2^-16382
+      X(0, 0xFFFFFFFFFFFFFFFF),     // largest pseudo-denormal
+      X(1, 0x8000000000000000),     // smallest normal
+      X(1, 0x8000000000000001),
+      X(1, 0xFFFFFFFFFFFFFFFF),
+      X(0x3FFF, 0x8000000000000000),  // 1
+      X(0x3FFF, 0xC000000000000000),  // 1.5
+      X(0x3FFE, 0xFFFFFFFFFFFFFFFF),  // 1 - 2^-64
+      X(0x3FFF, 0x8000000000000001),  // 1 + 2^-63
+      X(0x4000, 0xA000000000000000),  // 2.5
+      X(0x3FC0, 0x8000000000000000),  // 2^-63
+      X(0x3FBF, 0x8000000000000000),  // 2^-64
+      X(0x3FBF, 0xC000000000000000),  // 1.5 x 2^-64
+      X(0x7FFE, 0xFFFFFFFFFFFFFFFF),  // largest
+      X(0x7FFE, 0x8000000000000000),
+      X(0x403E, 0x8000000000000000),  // 2^63
+      X(0x403D, 0xFFFFFFFFFFFFFFFF),  // 2^63 - 0.5
+      X(0x43FE, 0xFFFFFFFFFFFFFC00),  // 2^1024 - 2^970
+      X(0x3C00, 0xFFFFFFFFFFFFFC00),  // 2^-1022 (1 - 2^-54)
+      X(0x3BCC, 0x8000000000000000),  // 2^-1075
+      X(0x7FFF, 0x8000000000000000),  // infinity
+      X(0x7FFF, 0xC000000000000000),  // quiet NaN (the indefinite's payload)
+      X(0x7FFF, 0xC000000000000001),
+      X(0x7FFF, 0xFFFFFFFFFFFFFFFF),
+      X(0x7FFF, 0x8000000000000001),  // signalling NaNs
+      X(0x7FFF, 0x8000000000000002),
+      X(0x7FFF, 0xBFFFFFFFFFFFFFFF),
+      X(0x7FFF, 0x0000000000000000),  // pseudo-infinity
+      X(0x7FFF, 0x4000000000000000),  // pseudo-NaNs
+      X(0x7FFF, 0x0000000000000001),
+      X(0x3FFF, 0x4000000000000000),  // unnormals
+      X(0x0001, 0x0000000000000001),
+      X(0x3FFF, 0x0000000000000000),  // pseudo-zero
+      X(0x7FFE, 0x7FFFFFFFFFFFFFFF),
   };
   const size_t n = special.size();
-  for (size_t i = 0; i < n; ++i) special.push_back(E(static_cast<uint16_t>(special[i].signAndExponent | kSign), special[i].significand));
+  for (size_t i = 0; i < n; ++i) special.push_back(X(static_cast<uint16_t>(special[i].signAndExponent | kSign), special[i].significand));
   return special;
 }
 
@@ -411,8 +402,8 @@ TEST(SoftFloatDifferential, DoublesLoadedAndIntegers) {
   }
   const int64_t integers[] = {0, 1, -1, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN, 1000000007, -(int64_t{1} << 53) - 1};
   for (const int64_t n : integers) {
-    mismatches.Run({Operation::FromInt64, {}, {}, static_cast<uint64_t>(n), 0x1332});
-    mismatches.Run({Operation::FromInt32, {}, {}, static_cast<uint64_t>(n), 0x1332});
+    mismatches.Run({Operation::FromInt64, {}, {}, static_cast<uint64_t>(n), kRunTime});
+    mismatches.Run({Operation::FromInt32, {}, {}, static_cast<uint64_t>(n), kRunTime});
   }
 }
 
@@ -422,10 +413,10 @@ TEST(SoftFloatDifferential, PowersOfTen) {
   std::vector<ExtendedBits> values = powers;
   // Values the programs scale: a few plain numbers and extremes.
   for (const int64_t n : {int64_t{1}, int64_t{3}, int64_t{7}, int64_t{123456789}, int64_t{999999999999999999}}) values.push_back(console::soft_float::FromInt64(n));
-  values.push_back(E(0x7FFE, 0xFFFFFFFFFFFFFFFF));
-  values.push_back(E(1, 0x8000000000000000));
-  values.push_back(E(0, 0x0000000000000123));
-  for (const uint16_t word : {uint16_t{0x1332}, uint16_t{0x137F}, uint16_t{0x1340}}) {
+  values.push_back(X(0x7FFE, 0xFFFFFFFFFFFFFFFF));
+  values.push_back(X(1, 0x8000000000000000));
+  values.push_back(X(0, 0x0000000000000123));
+  for (const uint16_t word : {kRunTime, uint16_t{0x137F}, uint16_t{0x1340}}) {
     for (const ExtendedBits& p : powers) {
       for (const ExtendedBits& v : values) {
         for (const Operation op : {Operation::Multiply, Operation::Divide}) {
@@ -446,13 +437,13 @@ TEST(SoftFloatDifferential, ConstructedTies) {
   for (int i = 0; i < 200000; ++i) {
     const uint16_t word = operands.ControlWord();
     // Sums and products that tie at 64 bits (or on the denormal grid).
-    ExtendedBits a = E(static_cast<uint16_t>(operands.Sign() | operands.Exponent()), operands.Significand() | kJ);
+    ExtendedBits a = X(static_cast<uint16_t>(operands.Sign() | operands.Exponent()), operands.Significand() | kJ);
     const Operation op = random.OneIn(2) ? (random.OneIn(2) ? Operation::Add : Operation::Subtract) : Operation::Multiply;
     if (op == Operation::Multiply) {
       const int total = random.OneIn(2) ? 62 : 63;
       const int ta = random.Between(0, total);
       a = Operands::WithTrailingZeros(a, ta);
-      ExtendedBits b = Operands::WithTrailingZeros(E(0, random.Next() | kJ), total - ta);
+      ExtendedBits b = Operands::WithTrailingZeros(X(0, random.Next() | kJ), total - ta);
       // b's exponent: near 1/a for plain results, near the bottom for denormal ones.
       const int32_t ea = a.BiasedExponent();
       int32_t eb;
@@ -480,25 +471,25 @@ TEST(SoftFloatDifferential, ConstructedTies) {
       int32_t e2 = (bottom ? 0x3FFF : 0xBFFD) - e1 + random.Between(-1, 1);
       if (e2 < 1) e2 = 1;
       if (e2 > 0x7FFE) e2 = 0x7FFE;
-      const ExtendedBits p = E(static_cast<uint16_t>(operands.Sign() | e1), kJ + x);
-      const ExtendedBits q = E(static_cast<uint16_t>(operands.Sign() | e2), 0 - 2 * x);
+      const ExtendedBits p = X(static_cast<uint16_t>(operands.Sign() | e1), kJ + x);
+      const ExtendedBits q = X(static_cast<uint16_t>(operands.Sign() | e2), 0 - 2 * x);
       mismatches.Run({Operation::Multiply, p, q, 0, word});
     }
     // Stores that tie at 53 bits, in and below the double's range, and fistp ties.
     uint64_t s = kJ | (random.Next() & ~uint64_t{0x7FF}) | 0x400;
     int32_t e = random.OneIn(2) ? 0x3FFF + random.Between(-60, 60) : 0x3FFF - random.Between(1018, 1080);
-    mismatches.Run({Operation::ToDouble, E(static_cast<uint16_t>(operands.Sign() | e), s), {}, 0, word});
-    mismatches.Run({Operation::ToDouble, E(static_cast<uint16_t>(operands.Sign() | e), random.OneIn(2) ? s + 1 : s - 1), {}, 0, word});
+    mismatches.Run({Operation::ToDouble, X(static_cast<uint16_t>(operands.Sign() | e), s), {}, 0, word});
+    mismatches.Run({Operation::ToDouble, X(static_cast<uint16_t>(operands.Sign() | e), random.OneIn(2) ? s + 1 : s - 1), {}, 0, word});
     // On the subnormal grid the tie moves up: bit (10 + k) for 2^-1022-k.
     const int32_t k = random.Between(1, 53);
     const int32_t position = 10 + k;
     s = position >= 63 ? kJ : kJ | (random.Next() & (~uint64_t{0} << (position + 1))) | (uint64_t{1} << position);
-    mismatches.Run({Operation::ToDouble, E(static_cast<uint16_t>(operands.Sign() | (0x3FFF - 1022 - k)), s), {}, 0, word});
+    mismatches.Run({Operation::ToDouble, X(static_cast<uint16_t>(operands.Sign() | (0x3FFF - 1022 - k)), s), {}, 0, word});
     const int32_t ie = random.Between(-1, 62);
     const int32_t cut = 63 - ie;  // the fraction bits: 1..64
     s = cut == 64 ? 0 : random.Next() & (~uint64_t{0} << cut);
     s |= kJ | (uint64_t{1} << (cut - 1));
-    mismatches.Run({Operation::ToInt64, E(static_cast<uint16_t>(operands.Sign() | (0x3FFF + ie)), s), {}, 0, word});
+    mismatches.Run({Operation::ToInt64, X(static_cast<uint16_t>(operands.Sign() | (0x3FFF + ie)), s), {}, 0, word});
   }
 }
 
@@ -530,7 +521,7 @@ TEST(SoftFloatDifferential, SquareRootsOfSquaresAndBesideThem) {
     }
     significand += static_cast<uint64_t>(random.Between(-2, 2));
     if ((significand >> 63) == 0) continue;
-    mismatches.Run({Operation::SquareRoot, E(static_cast<uint16_t>(exponent), significand), {}, 0, operands.ControlWord()});
+    mismatches.Run({Operation::SquareRoot, X(static_cast<uint16_t>(exponent), significand), {}, 0, operands.ControlWord()});
   }
 }
 

@@ -1,13 +1,16 @@
 // The operations of the software arithmetic in one shape, for tests: a
 // case (an operation, its operands and a control word), what an
 // implementation gave for it (Observed), its description, and the run of a
-// case in the software arithmetic. Portable: no x87 here (see
-// soft_float_check.h for the unit's side).
+// case in the software arithmetic; with what the tests of the arithmetic
+// share beside it: a value written as its two fields and as text, seeded
+// random numbers, and a number that the environment may set. Portable: no
+// x87 here (see soft_float_check.h for the unit's side).
 #pragma once
 
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "extended_bits.h"
@@ -17,6 +20,23 @@
 namespace console_test::soft_check {
 
 using console::ExtendedBits;
+
+// A value written as its two fields, sign and exponent first, as the
+// tables of cases write it.
+constexpr ExtendedBits X(uint16_t signAndExponent, uint64_t significand) {
+  ExtendedBits x{};
+  x.significand = significand;
+  x.signAndExponent = signAndExponent;
+  return x;
+}
+
+// A number from the environment (a seed, a count), or `fallback` when it
+// is not set.
+inline uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return fallback;
+  return std::strtoull(text, nullptr, 0);
+}
 
 // xoshiro256**: a small generator with a fixed output for a seed, the same
 // on every processor.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "extended_bits.h"
+#include "runtime.h"
 #include "soft_float.h"
 #include "soft_float_operations.h"
 
@@ -31,15 +32,8 @@ using console::kUnderflow;
 using console::kZeroDivide;
 using console::soft_float::Order;
 
-constexpr ExtendedBits X(uint16_t signAndExponent, uint64_t significand) {
-  ExtendedBits x{};
-  x.significand = significand;
-  x.signAndExponent = signAndExponent;
-  return x;
-}
-
 // Control words (precision 64 bits).
-constexpr uint16_t kRunTime = 0x1332;     // invalid, zero divide, overflow unmasked
+constexpr uint16_t kRunTime = console::kStartUpControlWord;  // the programs': invalid, zero divide, overflow unmasked
 constexpr uint16_t kMasked = 0x137F;      // every exception masked
 constexpr uint16_t kRoundDown = 0x177F;   // masked, toward -inf
 constexpr uint16_t kRoundUp = 0x1B7F;     // masked, toward +inf

@@ -16,7 +16,8 @@ namespace {
 
 using console::ExtendedBits;
 using console_test::soft_check::Rule;
-using console_test::soft_check::rules::X;
+using console_test::soft_check::X;
+using console_test::soft_check::rules::kRunTime;
 
 // What Cosine handed to CosineOfFinite last, and how often.
 ExtendedBits cosineArgument;
@@ -61,9 +62,9 @@ TEST(SoftFloat, CosineHandsFiniteOperandsBelow2To63ToCosineOfFinite) {
     bool stops;
   };
   const Row rows[] = {
-      {"1: the finite path, inexact", X(0x3FFF, 0x8000000000000000), 0x1332, console::kInexact, false},
-      {"-0: exact", X(0x8000, 0), 0x1332, 0, false},
-      {"just below 2^63", X(0xC03D, 0xFFFFFFFFFFFFFFFF), 0x1332, console::kInexact, false},
+      {"1: the finite path, inexact", X(0x3FFF, 0x8000000000000000), kRunTime, console::kInexact, false},
+      {"-0: exact", X(0x8000, 0), kRunTime, 0, false},
+      {"just below 2^63", X(0xC03D, 0xFFFFFFFFFFFFFFFF), kRunTime, console::kInexact, false},
       {"a denormal: the denormal operand, then the cosine", X(0x0000, 1), 0x137F, console::kDenormalOperand | console::kInexact, false},
       {"a pseudo-denormal, as it is", X(0x8000, 0x8000000000000000), 0x137F, console::kDenormalOperand | console::kInexact, false},
       {"inexact unmasked: the cosine's inexact stops the unit", X(0x3FFF, 0x8000000000000000), 0x135F, console::kInexact, true},
@@ -104,8 +105,8 @@ TEST(SoftFloat, StoppingExceptionIsTheFirstUnmaskedInTheSystemsOrder) {
   using console::kZeroDivide;
   const Row rows[] = {
       {kInexact, 0x137F, 0},                                       // all masked
-      {kDenormalOperand | kUnderflow | kInexact, 0x1332, 0},       // the run time's word masks these
-      {kOverflow | kInexact, 0x1332, kOverflow},                   // before inexact
+      {kDenormalOperand | kUnderflow | kInexact, kRunTime, 0},       // the run time's word masks these
+      {kOverflow | kInexact, kRunTime, kOverflow},                   // before inexact
       {kInvalidOperation | kDenormalOperand, 0x1300, kInvalidOperation},
       {kZeroDivide | kOverflow, 0x1300, kZeroDivide},
       {kOverflow | kUnderflow, 0x1300, kOverflow},
@@ -210,13 +211,13 @@ TEST(SoftFloat, DoublesAndIntegersSurviveTheRoundTrip) {
     const soft::Outcome loaded = soft::FromDouble(d, 0x137F);
     const bool signallingNaN = (d & 0x7FF8000000000000u) == 0x7FF0000000000000u && (d & 0x000FFFFFFFFFFFFFu) != 0;
     if (signallingNaN) continue;
-    const soft::DoubleOutcome stored = soft::ToDouble(loaded.value, 0x1332);
+    const soft::DoubleOutcome stored = soft::ToDouble(loaded.value, kRunTime);
     EXPECT_EQ(stored.value, d) << std::hex << d;
     EXPECT_EQ(stored.exceptions, 0) << std::hex << d;
     // Integers are exact both ways.
     const int64_t n = static_cast<int64_t>(operands.Next() >> (operands.Next() % 64));
     const int64_t signedN = (i % 2 == 0) ? n : -n;
-    const soft::IntegerOutcome back = soft::ToInt64(soft::FromInt64(signedN), 0x1332);
+    const soft::IntegerOutcome back = soft::ToInt64(soft::FromInt64(signedN), kRunTime);
     EXPECT_EQ(back.value, signedN);
     EXPECT_EQ(back.exceptions, 0);
   }
