@@ -293,11 +293,43 @@ std::string CosseriesInput(long count) {
 // 32-bit integers allow.
 std::string GcdcalcInput() { return "1836311903\n1134903170\n\n"; }
 
-// Times one program on `input` and the floor on the same bytes, one run of
-// each per iteration, so that both meet the same load on a shared machine.
-// The benchmark's time is the program's; the floor's and the ratio of the
-// two are counters. The first run also finds how many bytes the program
-// writes.
+// Times a program against the floor: `run` runs the argument list it is
+// given once, the program's and then the floor's in every iteration, so
+// that both meet the same load on a shared machine. The benchmark's time is
+// the program's; the floor's and the ratio of the two are counters, per
+// run in milliseconds. Each run must end well and write `outputBytes`, as
+// the reference run did; otherwise the benchmark is skipped with an error
+// and false returned.
+template <typename Run>
+bool TimeAgainstFloor(benchmark::State& state, const std::vector<std::string>& programArgv,
+                      const std::vector<std::string>& floorArgv, uint64_t outputBytes, Run run) {
+  double user = 0, system = 0, floorUser = 0, floorSystem = 0;
+  for (auto _ : state) {
+    const ChildRun program = run(programArgv);
+    const ChildRun floor = run(floorArgv);
+    if (!program.ok || program.exitCode != 0 || program.outputBytes != outputBytes || !floor.ok ||
+        floor.exitCode != 0 || floor.outputBytes != outputBytes) {
+      state.SkipWithError("a run failed or wrote a different number of bytes");
+      return false;
+    }
+    state.SetIterationTime(program.CpuSeconds());
+    user += program.userSeconds;
+    system += program.systemSeconds;
+    floorUser += floor.userSeconds;
+    floorSystem += floor.systemSeconds;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["user_ms"] = user / runs * 1e3;
+  state.counters["system_ms"] = system / runs * 1e3;
+  state.counters["floor_ms"] = (floorUser + floorSystem) / runs * 1e3;
+  state.counters["floor_user_ms"] = floorUser / runs * 1e3;
+  state.counters["floor_system_ms"] = floorSystem / runs * 1e3;
+  state.counters["ratio"] = (user + system) / (floorUser + floorSystem);
+  return true;
+}
+
+// Times one program on `input` through a pipe, and the floor on the same
+// bytes. The first run finds how many bytes the program writes.
 void Dialogue(benchmark::State& state, const char* program, const std::string& input,
               Partner partner = Partner::Waiting) {
   const std::string path = ProgramPath(program);
@@ -308,29 +340,8 @@ void Dialogue(benchmark::State& state, const char* program, const std::string& i
   }
   const std::vector<std::string> floorArgv = {ProgramPath("byte_floor"), std::to_string(input.size()),
                                               std::to_string(reference.outputBytes)};
-  double user = 0, system = 0, floorUser = 0, floorSystem = 0;
-  for (auto _ : state) {
-    ChildRun run = RunChild({path}, input, partner);
-    ChildRun floor = RunChild(floorArgv, input, partner);
-    if (!run.ok || run.exitCode != 0 || run.outputBytes != reference.outputBytes || !floor.ok ||
-        floor.exitCode != 0 || floor.outputBytes != reference.outputBytes) {
-      state.SkipWithError("a run failed or wrote a different number of bytes");
-      return;
-    }
-    state.SetIterationTime(run.CpuSeconds());
-    user += run.userSeconds;
-    system += run.systemSeconds;
-    floorUser += floor.userSeconds;
-    floorSystem += floor.systemSeconds;
-  }
-  // Per run, in milliseconds.
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["user_ms"] = user / runs * 1e3;
-  state.counters["system_ms"] = system / runs * 1e3;
-  state.counters["floor_ms"] = (floorUser + floorSystem) / runs * 1e3;
-  state.counters["floor_user_ms"] = floorUser / runs * 1e3;
-  state.counters["floor_system_ms"] = floorSystem / runs * 1e3;
-  state.counters["ratio"] = (user + system) / (floorUser + floorSystem);
+  const auto run = [&](const std::vector<std::string>& argv) { return RunChild(argv, input, partner); };
+  if (!TimeAgainstFloor(state, {path}, floorArgv, reference.outputBytes, run)) return;
   state.counters["input_bytes"] = static_cast<double>(input.size());
   state.counters["output_bytes"] = static_cast<double>(reference.outputBytes);
 }
@@ -362,28 +373,10 @@ void FileDialogue(benchmark::State& state, const char* program, const std::strin
       floorArgv.push_back(std::to_string(passes));
       floorArgv.insert(floorArgv.end(), values.begin(), values.end());
     }
-    double user = 0, system = 0, floorUser = 0, floorSystem = 0;
-    for (auto _ : state) {
-      ChildRun run = RunChildOnFiles({path}, inputPath, outputPath);
-      ChildRun floor = RunChildOnFiles(floorArgv, inputPath, outputPath);
-      if (!run.ok || run.exitCode != 0 || run.outputBytes != reference.outputBytes || !floor.ok ||
-          floor.exitCode != 0 || floor.outputBytes != reference.outputBytes) {
-        state.SkipWithError("a run failed or wrote a different number of bytes");
-        break;
-      }
-      state.SetIterationTime(run.CpuSeconds());
-      user += run.userSeconds;
-      system += run.systemSeconds;
-      floorUser += floor.userSeconds;
-      floorSystem += floor.systemSeconds;
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["user_ms"] = user / runs * 1e3;
-    state.counters["system_ms"] = system / runs * 1e3;
-    state.counters["floor_ms"] = (floorUser + floorSystem) / runs * 1e3;
-    state.counters["floor_user_ms"] = floorUser / runs * 1e3;
-    state.counters["floor_system_ms"] = floorSystem / runs * 1e3;
-    state.counters["ratio"] = (user + system) / (floorUser + floorSystem);
+    const auto run = [&](const std::vector<std::string>& argv) {
+      return RunChildOnFiles(argv, inputPath, outputPath);
+    };
+    TimeAgainstFloor(state, {path}, floorArgv, reference.outputBytes, run);
   }
   unlink(inputPath.c_str());
   unlink(outputPath.c_str());

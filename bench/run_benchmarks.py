@@ -80,6 +80,31 @@ def show_time(value):
     return "%.3g ns" % (value / 1e-9)
 
 
+# The number text forms beside the C library's: (what, our benchmark, the
+# library's benchmark), from number_text_bench.
+NUMBER_TEXT_PAIRS = (
+    ('FixedText(x, 5, 2) / snprintf "%5.2Lf"', "BM_FixedText_5_2", "BM_Snprintf_5_2Lf"),
+    ('FixedText(x, 6, 3) / snprintf "%6.3Lf"', "BM_FixedText_6_3", "BM_Snprintf_6_3Lf"),
+    ('RealText(x) / snprintf "%.14Le"', "BM_RealText", "BM_Snprintf_14Le"),
+    ("ParseReal / strtold", "BM_ParseReal", "BM_Strtold"),
+    ("ParseInteger / strtol", "BM_ParseInteger", "BM_Strtol"),
+)
+
+
+def number_text_rows(numbers, prefix, leave_out=()):
+    """The rows of the number text forms from one run of number_text_bench,
+    each label after `prefix`, but for those whose label starts with a name
+    in `leave_out`."""
+    rows = []
+    for label, ours, theirs in NUMBER_TEXT_PAIRS:
+        if label.startswith(tuple(leave_out)):
+            continue
+        a = 1.0 / numbers[ours]["items_per_second"]
+        b = 1.0 / numbers[theirs]["items_per_second"]
+        rows.append((prefix + label + ", per value", show_time(a), show_time(b), "%.2fx faster" % (b / a)))
+    return rows
+
+
 def table(rows):
     header = ("benchmark", "ours", "alternative", "ratio")
     widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(4)]
@@ -153,15 +178,7 @@ def main():
                               0.01 if options.quick else 0.5)
 
     rows = []
-    for label, ours, theirs in (
-            ('FixedText(x, 5, 2) / snprintf "%5.2Lf"', "BM_FixedText_5_2", "BM_Snprintf_5_2Lf"),
-            ('FixedText(x, 6, 3) / snprintf "%6.3Lf"', "BM_FixedText_6_3", "BM_Snprintf_6_3Lf"),
-            ('RealText(x) / snprintf "%.14Le"', "BM_RealText", "BM_Snprintf_14Le"),
-            ("ParseReal / strtold", "BM_ParseReal", "BM_Strtold"),
-            ("ParseInteger / strtol", "BM_ParseInteger", "BM_Strtol")):
-        a = 1.0 / numbers[ours]["items_per_second"]
-        b = 1.0 / numbers[theirs]["items_per_second"]
-        rows.append((label + ", per value", show_time(a), show_time(b), "%.2fx faster" % (b / a)))
+    rows += number_text_rows(numbers, "")
 
     def per_item(entry):
         return 1.0 / entry["items_per_second"]
@@ -226,14 +243,8 @@ def main():
         # build's benchmark in turn with this build's programs.
         soft_numbers = run_benchmark(os.path.join(soft_bin, "number_text_bench"), [],
                                      options.repetitions, min_time)
-        for label, ours, theirs in (
-                ('software FixedText(x, 5, 2) / snprintf "%5.2Lf"', "BM_FixedText_5_2", "BM_Snprintf_5_2Lf"),
-                ('software FixedText(x, 6, 3) / snprintf "%6.3Lf"', "BM_FixedText_6_3", "BM_Snprintf_6_3Lf"),
-                ('software RealText(x) / snprintf "%.14Le"', "BM_RealText", "BM_Snprintf_14Le"),
-                ("software ParseReal / strtold", "BM_ParseReal", "BM_Strtold")):
-            a = 1.0 / soft_numbers[ours]["items_per_second"]
-            b = 1.0 / soft_numbers[theirs]["items_per_second"]
-            rows.append((label + ", per value", show_time(a), show_time(b), "%.2fx faster" % (b / a)))
+        # ParseInteger computes no real: its row would repeat the one above.
+        rows += number_text_rows(soft_numbers, "software ", ("ParseInteger",))
         for medium, name in (("files", "FileDialogue"), ("a pipe", "Dialogue")):
             pattern = "BM_%s_(rootcalc|cosseries|gcdcalc)" % name
             hardware = run_benchmark(os.path.join(bin_dir, "dialogue_bench"),
