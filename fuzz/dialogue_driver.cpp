@@ -16,6 +16,7 @@
 #include "floating_point_unit.h"
 #include "fuzz_check.h"
 #include "platform.h"
+#include "scripted_input.h"
 
 namespace fuzz {
 namespace {
@@ -76,10 +77,8 @@ int Read(platform::Handle handle, char* buffer, int size, int& count) {
     system.deliveredAt = system.position;
     return system.error;
   }
-  const size_t piece = std::min({static_cast<size_t>(size), system.readSize, system.input.size() - system.position});
-  std::memcpy(buffer, system.input.data() + system.position, piece);
-  system.position += piece;
-  count = static_cast<int>(piece);
+  const size_t most = std::min(static_cast<size_t>(size), system.readSize);
+  count = static_cast<int>(console_test::TakeScripted(system.input, system.position, buffer, most));
   return 0;
 }
 

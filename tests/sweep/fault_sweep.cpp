@@ -28,6 +28,7 @@
 #include "gcdcalc/dialogue.h"
 #include "platform.h"
 #include "rootcalc/dialogue.h"
+#include "scripted_input.h"
 #include "sweep_faults.h"
 
 namespace sweep {
@@ -168,10 +169,8 @@ int SweepRead(platform::Handle handle, char* buffer, int size, int& count) {
   }
   const size_t lineEnd = run.input.find('\n', run.position);
   const size_t line = (lineEnd == std::string::npos ? run.input.size() : lineEnd + 1) - run.position;
-  const size_t piece = std::min(line, static_cast<size_t>(size));
-  std::memcpy(buffer, run.input.data() + run.position, piece);
-  run.position += piece;
-  count = static_cast<int>(piece);
+  const size_t most = std::min(line, static_cast<size_t>(size));
+  count = static_cast<int>(console_test::TakeScripted(run.input, run.position, buffer, most));
   return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "extended_literals.h"
 #include "number_text.h"
 #include "platform.h"
+#include "scripted_input.h"
 #include "stream_control.h"
 
 extern char** environ;
@@ -90,10 +91,8 @@ struct QuietSystem {
 QuietSystem quiet;
 
 int QuietRead(platform::Handle, char* buffer, int size, int& count) {
-  size_t left = quiet.inputLength - quiet.inputPosition;
-  count = static_cast<int>(left < static_cast<size_t>(size) ? left : static_cast<size_t>(size));
-  std::memcpy(buffer, quiet.input + quiet.inputPosition, static_cast<size_t>(count));
-  quiet.inputPosition += static_cast<size_t>(count);
+  const std::string_view script(quiet.input, quiet.inputLength);
+  count = static_cast<int>(console_test::TakeScripted(script, quiet.inputPosition, buffer, static_cast<size_t>(size)));
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "scripted_input.h"
 #include "stream_control.h"
 
 namespace console::testing {
@@ -26,11 +27,8 @@ int FakeRead(platform::Handle, char* buffer, int size, int& count) {
   ++current->reads;
   count = 0;
   if (current->readError != 0) return current->readError;
-  size_t left = current->input.size() - current->inputPosition;
-  count = static_cast<int>(std::min<size_t>({left, static_cast<size_t>(size),
-                                             static_cast<size_t>(current->readSize)}));
-  std::memcpy(buffer, current->input.data() + current->inputPosition, static_cast<size_t>(count));
-  current->inputPosition += static_cast<size_t>(count);
+  const size_t most = std::min(static_cast<size_t>(size), static_cast<size_t>(current->readSize));
+  count = static_cast<int>(console_test::TakeScripted(current->input, current->inputPosition, buffer, most));
   return 0;
 }
 

@@ -45,7 +45,8 @@ namespace console::soft_float {
 // fstp m64 of a normal whose double is a normal, rounding to nearest with
 // inexact masked.
 [[gnu::always_inline]] inline bool StoreNormalAsDouble(ExtendedBits a, uint16_t controlWord, uint64_t& doubleBits) {
-  const bool nearestInexactMasked = RoundingOf(controlWord) == Rounding::Nearest && Stopping(kInexact, controlWord) == 0;
+  const bool nearestInexactMasked =
+      RoundingOf(controlWord) == Rounding::Nearest && Stopping(kInexact, controlWord) == 0;
   if (!nearestInexactMasked || !IsNormal(a)) return false;
   const int32_t exponent = a.BiasedExponent() - kExtendedBias + kDoubleFormat.bias;
   if (static_cast<uint32_t>(exponent - 1) >= kDoubleFormat.maxExponent) return false;  // beyond the double's normals
