@@ -27,9 +27,8 @@ namespace {
 size_t HexText(uint64_t value, size_t minimumDigits, char (&text)[17]) {
   size_t length = minimumDigits;
   while (length < 16 && (value >> (4 * length)) != 0) ++length;
-  for (size_t place = length; place-- > 0;) {
-    text[place] = "0123456789ABCDEF"[value & 0xF];
-    value >>= 4;
+  for (size_t place = 0; place < length; ++place) {
+    text[length - 1 - place] = "0123456789ABCDEF"[(value >> (4 * place)) & 0xF];
   }
   text[length] = '\0';
   return length;

@@ -53,7 +53,7 @@ namespace console::soft_float {
   // The integer bit, bit 52 of the significand rounded, adds one to the
   // exponent field, and a rounding that carries out of 53 bits one more.
   const Cut cut = CutAfter(a.significand, 0, kDoubleFormat.precision);
-  const uint64_t sign = a.Negative() ? kDoubleSignBit : 0;
+  const uint64_t sign = static_cast<uint64_t>(a.Negative() ? 1 : 0) << 63;  // the double's sign bit
   const uint64_t bits =
       sign + (static_cast<uint64_t>(exponent - 1) << kDoubleFractionBits) + Rounded(cut, Rounding::Nearest, false);
   if (DoubleExponent(bits) == kDoubleMaxExponent) return false;  // rounded up to 2^1024: overflow

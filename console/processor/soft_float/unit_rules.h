@@ -85,8 +85,10 @@ struct Finite {
 // magnitude that grows with its absolute value and is 0 for a zero: the
 // sign first, then the magnitude, both zeros equal whatever their signs.
 [[gnu::always_inline]] inline Order OrderOf(bool aNegative, uint128 aMagnitude, bool bNegative, uint128 bMagnitude) {
-  if ((aMagnitude | bMagnitude) == 0) return Order::Equal;  // +0 is -0
-  if (aNegative != bNegative) return aNegative ? Order::Less : Order::Greater;
+  if (aNegative != bNegative) {
+    if ((aMagnitude | bMagnitude) == 0) return Order::Equal;  // +0 is -0
+    return aNegative ? Order::Less : Order::Greater;
+  }
   if (aMagnitude == bMagnitude) return Order::Equal;
   return (aMagnitude < bMagnitude) != aNegative ? Order::Less : Order::Greater;
 }
