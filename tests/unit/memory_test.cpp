@@ -19,6 +19,24 @@ TEST(Memory, FailuresAreTheMadeOnes) {
   DestroyMemoryFailures();
 }
 
+// Outside start-up and shut-down, when the two failures are not made, a
+// failure made on the spot is raised in their place, with their message.
+TEST(Memory, FailuresOutsideStartUpAreMadeOnTheSpot) {
+  try {
+    GetMemory(SIZE_MAX);
+    ADD_FAILURE() << "no failure";
+  } catch (const EOutOfMemory& failure) {
+    EXPECT_EQ(failure.Message(), "Out of memory");
+  }
+  alignas(16) char notABlock[64] = {};
+  try {
+    FreeMemory(notABlock + 32);
+    ADD_FAILURE() << "no failure";
+  } catch (const EInvalidPointer& failure) {
+    EXPECT_EQ(failure.Message(), "Invalid pointer operation");
+  }
+}
+
 // The return address of its call: a code address in the caller, right
 // before what the caller does next.
 [[gnu::noinline]] uintptr_t Here() { return reinterpret_cast<uintptr_t>(__builtin_return_address(0)); }
