@@ -11,10 +11,12 @@ preprocessor (preconv) look for it, and the two pages must have:
 - the same sections and subsections, in the same order (their headings
   translated);
 - the same examples (the text between .EX and .EE), line for line;
-- the same bold texts: the prompts, the messages, the failure reports, the
-  options, the exit statuses and every example value, byte for byte. A bold
-  text that names a section of the page, as a pointer to it does, is
-  compared under the section's translated heading.
+- the same bold texts in each section: the prompts, the messages, the
+  failure reports, the options, the exit statuses and every example value,
+  byte for byte. A bold text that names a section of the page, as a pointer
+  to it does, is compared under the section's translated heading. As the
+  headings are translated, a section moved shows as the bold texts of the
+  sections that then stand side by side.
 
 Both pages are rendered with overstriking and so wide a line that no bold
 text is broken across lines. Exits with 1 and a list of the differences when
@@ -84,8 +86,10 @@ def bold_texts(cells):
 
 
 def read_page(groff, path):
-    """The headings of the page, in order, and the set of its bold texts."""
-    headings, texts = [], set()
+    """The sections of the page in order, each its heading and the set of
+    its bold texts; the lines above the first heading count as a section
+    whose heading is empty."""
+    sections = [("", set())]
     for line in render(groff, path):
         cells = styled(line)
         content = "".join(char for char, _ in cells).strip()
@@ -93,10 +97,10 @@ def read_page(groff, path):
         # Section headings stand at the margin, subsection headings three
         # columns in; all of a heading is bold.
         if content and indent <= 3 and all(bold for char, bold in cells if char != " "):
-            headings.append(content)
+            sections.append((content, set()))
         else:
-            texts.update(bold_texts(cells))
-    return headings, texts
+            sections[-1][1].update(bold_texts(cells))
+    return sections
 
 
 def main():
@@ -116,20 +120,24 @@ def main():
     elif examples(arguments.translation) != original_examples:
         problems.append("the examples differ from the original's")
 
-    original_headings, original_texts = read_page(arguments.groff, arguments.original)
-    headings, texts = read_page(arguments.groff, arguments.translation)
-    if not original_texts:
+    original_sections = read_page(arguments.groff, arguments.original)
+    sections = read_page(arguments.groff, arguments.translation)
+    original_headings = [heading for heading, _ in original_sections]
+    headings = [heading for heading, _ in sections]
+    if not any(texts for _, texts in original_sections):
         problems.append(f"{arguments.original} renders no bold text")
     if len(headings) != len(original_headings):
         problems.append("the sections differ: "
-                        f"{original_headings} in the original, {headings} translated")
+                        f"{original_headings[1:]} in the original, {headings[1:]} translated")
     else:
         translated = dict(zip(original_headings, headings))
-        expected = {translated.get(text, text) for text in original_texts}
-        for text in sorted(expected - texts):
-            problems.append(f"bold in the original, missing: {text!r}")
-        for text in sorted(texts - expected):
-            problems.append(f"bold in the translation only: {text!r}")
+        for (original_heading, original_texts), (heading, texts) in zip(original_sections, sections):
+            where = f"section {original_heading!r} ({heading!r})" if heading else "the page's head"
+            expected = {translated.get(text, text) for text in original_texts}
+            for text in sorted(expected - texts):
+                problems.append(f"{where}: bold in the original, missing: {text!r}")
+            for text in sorted(texts - expected):
+                problems.append(f"{where}: bold in the translation only: {text!r}")
 
     for problem in problems:
         print(f"{arguments.translation}: {problem}", file=sys.stderr)

@@ -43,6 +43,16 @@ EInvalidPointer* invalidPointer = nullptr;
   RaiseFailure(*invalidPointer, address);
 }
 
+// A new block, whose failure is reported at `caller`.
+void* Allocate(size_t size, uintptr_t caller) {
+  if (size > SIZE_MAX / 2) RaiseOutOfMemory(caller);
+  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
+  if (header == nullptr) RaiseOutOfMemory(caller);
+  header->mark = kLiveMark;
+  header->size = size;
+  return header + 1;
+}
+
 BlockHeader* HeaderOf(void* block, uintptr_t caller) {
   auto* header = static_cast<BlockHeader*>(block) - 1;
   if (header->mark != kLiveMark) RaiseInvalidPointer(caller);
@@ -53,19 +63,13 @@ BlockHeader* HeaderOf(void* block, uintptr_t caller) {
 
 // Not inline, none of the three: a failure's address is the return address
 // into the code that asked.
-[[gnu::noinline]] void* GetMemory(size_t size) {
-  const uintptr_t caller = CONSOLE_CALLER_ADDRESS();
-  if (size > SIZE_MAX / 2) RaiseOutOfMemory(caller);
-  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
-  if (header == nullptr) RaiseOutOfMemory(caller);
-  header->mark = kLiveMark;
-  header->size = size;
-  return header + 1;
-}
+[[gnu::noinline]] void* GetMemory(size_t size) { return Allocate(size, CONSOLE_CALLER_ADDRESS()); }
 
+// A null block is a first growth: a new block, whose failure is the
+// caller's as a resize's is.
 [[gnu::noinline]] void* ResizeMemory(void* block, size_t size) {
   const uintptr_t caller = CONSOLE_CALLER_ADDRESS();
-  if (block == nullptr) return GetMemory(size);
+  if (block == nullptr) return Allocate(size, caller);
   BlockHeader* header = HeaderOf(block, caller);
   if (size > SIZE_MAX / 2) RaiseOutOfMemory(caller);
   auto* resized = static_cast<BlockHeader*>(std::realloc(header, sizeof(BlockHeader) + size));

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "exit_hook.h"
 #include "platform_file.h"
 
 namespace console::platform {
@@ -41,6 +42,7 @@ void InstallFaultHandler(FaultHandler handler) {
 void RemoveFaultHandler() { calls.removeFaultHandler(); }
 
 void ExitProcess(int code) {
+  BeforeProcessExit();
   calls.exitProcess(code);
   // A replacement that returns ends the process all the same.
   kSystemCalls.exitProcess(code);

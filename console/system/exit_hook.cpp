@@ -1,0 +1,7 @@
+#include "exit_hook.h"
+
+namespace console::platform {
+
+void BeforeProcessExit() {}
+
+}  // namespace console::platform
