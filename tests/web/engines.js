@@ -33,7 +33,13 @@ const EXECUTABLES = {
   firefox: '/usr/bin/firefox-esr',
   webkit: '/usr/bin/WebKitWebDriver',
 };
-const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+// MiniBrowser, in the library folder of the machine's architecture.
+const MINIBROWSER = (() => {
+  const found = (fs.existsSync('/usr/lib') ? fs.readdirSync('/usr/lib') : [])
+      .map((folder) => path.join('/usr/lib', folder, 'webkit2gtk-4.1', 'MiniBrowser'))
+      .filter((file) => fs.existsSync(file));
+  return found.length > 0 ? found[0] : '/usr/lib/webkit2gtk-4.1/MiniBrowser';
+})();
 
 // Whether the engine's programs are on this machine.
 function installed(engine) {
