@@ -33,7 +33,7 @@ var LibraryNumconsoleHost = {
     codeOfModule: function() {
       if (numconsoleCode.code !== null) return numconsoleCode.code;
       var bytes = getBinary(wasmBinaryFile);
-      var code = {bytes: bytes, start: 0, size: 0, imported: 0, bodies: []};
+      var code = {bytes: bytes, start: 0, size: 0, imported: 0, bodies: [], ends: []};
       var at = 8;
       function leb() {
         var value = 0;
@@ -79,6 +79,7 @@ var LibraryNumconsoleHost = {
             var body = leb();
             code.bodies.push(at);
             at += body;
+            code.ends.push(at);
           }
         }
         at = end;
@@ -221,10 +222,115 @@ var LibraryNumconsoleHost = {
 
     // Whether an access beyond the memory wrote: loads are 0x28 to 0x35,
     // stores 0x36 to 0x3E; the bulk memory operations (0xFC) that can
-    // leave the memory write.
+    // leave the memory write. Where the trace gives only the function,
+    // its accesses tell what they can; else the access is a read.
     accessWrote: function(offset) {
       var opcode = numconsoleHost.opcodeAt(offset);
+      if (opcode < 0) return numconsoleHost.accessesOf(offset) == 1 ? 1 : 0;
       return (opcode >= 0x36 && opcode <= 0x3E) || opcode == 0xFC ? 1 : 0;
+    },
+
+    // What the memory accesses of the function whose body starts at
+    // `start` can be, read off its instructions: an access at a constant
+    // address inside the memory cannot leave it, and when the others are
+    // all loads (0) or all stores (1), that is what the one that left it
+    // was. The reading follows the operand stack of a function that runs
+    // straight through; at control flow, a call or an instruction that it
+    // does not know, it stops and tells nothing (-1).
+    accessesOf: function(start) {
+      var code = numconsoleCode.codeOfModule();
+      var bytes = code.bytes;
+      var index = code.bodies.indexOf(start);
+      if (index < 0) return -1;
+      var end = code.ends[index];
+      var at = start;
+      function leb() {
+        var value = 0;
+        for (var shift = 0;; shift += 7) {
+          var b = bytes[at++];
+          value += (b & 0x7F) * Math.pow(2, shift);
+          if (!(b & 0x80)) return value;
+        }
+      }
+      function signedLeb() {
+        var value = 0;
+        var shift = 0;
+        var b;
+        do {
+          b = bytes[at++];
+          value += (b & 0x7F) * Math.pow(2, shift);
+          shift += 7;
+        } while (b & 0x80);
+        return b & 0x40 ? value - Math.pow(2, shift) : value;
+      }
+      // The locals: a count of groups, each a count and a type.
+      for (var groups = leb(); groups > 0; --groups) {
+        leb();
+        ++at;
+      }
+      var stack = [];  // the operands: a constant's value, or null
+      var kinds = [];  // of the accesses that may leave the memory: 0 load, 1 store
+      function pop(count) {
+        for (var i = 0; i < count; ++i) stack.pop();
+      }
+      while (at < end) {
+        var opcode = bytes[at++];
+        if (opcode == 0x0B && at == end) break;  // the function's end
+        if (opcode == 0x41) {
+          stack.push(signedLeb());
+        } else if (opcode >= 0x28 && opcode <= 0x3E) {
+          leb();  // alignment
+          var offset = leb();
+          var store = opcode >= 0x36;
+          if (store) stack.pop();
+          var address = stack.pop();
+          if (typeof address != 'number' || address < 0 || address + offset + 8 > HEAPU8.length) {
+            kinds.push(store ? 1 : 0);
+          }
+          if (!store) stack.push(null);
+        } else if (opcode == 0x20 || opcode == 0x23) {  // local.get, global.get
+          leb();
+          stack.push(null);
+        } else if (opcode == 0x21 || opcode == 0x24) {  // local.set, global.set
+          leb();
+          pop(1);
+        } else if (opcode == 0x22) {  // local.tee
+          leb();
+          pop(1);
+          stack.push(null);
+        } else if (opcode == 0x42) {  // i64.const
+          signedLeb();
+          stack.push(null);
+        } else if (opcode == 0x43 || opcode == 0x44) {  // f32.const, f64.const
+          at += opcode == 0x43 ? 4 : 8;
+          stack.push(null);
+        } else if (opcode == 0x01) {  // nop
+        } else if (opcode == 0x1A) {  // drop
+          pop(1);
+        } else if (opcode == 0x1B) {  // select
+          pop(3);
+          stack.push(null);
+        } else if (opcode == 0x45 || opcode == 0x50 || (opcode >= 0x67 && opcode <= 0x69) ||
+                   (opcode >= 0x79 && opcode <= 0x7B) || (opcode >= 0x8B && opcode <= 0x91) ||
+                   (opcode >= 0x99 && opcode <= 0x9F) || (opcode >= 0xA7 && opcode <= 0xC4)) {
+          // the tests for zero, the unary operations and the conversions
+          pop(1);
+          stack.push(null);
+        } else if ((opcode >= 0x46 && opcode <= 0x66 && opcode != 0x50) || (opcode >= 0x6A && opcode <= 0x78) ||
+                   (opcode >= 0x7C && opcode <= 0x8A) || (opcode >= 0x92 && opcode <= 0x98) ||
+                   (opcode >= 0xA0 && opcode <= 0xA6)) {
+          // the comparisons and the binary operations
+          pop(2);
+          stack.push(null);
+        } else {
+          return -1;
+        }
+      }
+      if (kinds.length == 0) return -1;
+      for (var i = 1; i < kinds.length; ++i) {
+        if (kinds[i] != kinds[0]) return -1;
+      }
+      return kinds[0];
     },
 
     // An error has come out of the module, and the program has ended: a
