@@ -47,9 +47,9 @@ def page_timings(options):
     server = browser_sessions.serve(options.site)
     try:
         url = "http://127.0.0.1:%d/index.html?program=cosseries" % server.server_address[1]
-        result = browser_sessions.drive(options, {"url": url, "chromium": browser_sessions.CHROMIUM, "steps": plan})
+        result = browser_sessions.drive(options, {"url": url, "steps": plan})
     finally:
-        server.shutdown()
+        server.stop()
     if result["problems"]:
         raise SystemExit("the page failed: %s" % result["problems"])
     return round(result["shownAt"][0]), round(result["shownAt"][1] - result["typedAt"][0])
@@ -72,6 +72,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True)
     parser.add_argument("--web", required=True, help="the folder with node_modules (web/)")
+    # The page's figures are Chromium's.
+    parser.set_defaults(engine="chromium")
     parser.add_argument("--native", action="append", default=[], help="a folder of native programs (repeatable)")
     parser.add_argument("--node", help="the folder of the programs for node (build/web/bin)")
     parser.add_argument("--runs", type=int, default=5)

@@ -30,6 +30,7 @@ actual=$(cd "$scratch" && find . -type f | sed "s|^\./$folder/|./|" | sort)
 # The unpacked page, as a student who double-clicks index.html and a
 # teacher who puts the folder on a web server have it.
 for test in typed_rootcalc file_rootcalc failure_gcdcalc file_failure_gcdcalc; do
-  python3 tests/web/browser_sessions.py --site "$root" --web web --test "$test" || fail "$test in the unpacked zip"
+  python3 tests/web/browser_sessions.py --site "$root" --web web --test "chromium.$test" ||
+    fail "$test in the unpacked zip"
 done
 echo "check-web-zip.sh: $zip is good"

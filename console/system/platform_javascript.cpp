@@ -5,6 +5,7 @@
 // JavaScript library, and this file calls it and nothing else.
 #include <emscripten/emscripten.h>
 
+#include "javascript_error_numbers.h"
 #include "platform.h"
 #include "platform_file.h"
 
@@ -12,7 +13,7 @@
 extern "C" {
 // The handle of standard input (0), output (1) or error (2), or -1.
 int numconsole_host_standard_handle(int kind);
-// 0 for a console, 1 for a file or a pipe, 2 when the type cannot be told.
+// A HostHandleType below.
 int numconsole_host_type_of_handle(int handle);
 void numconsole_host_close(int handle);
 // One read and one write each, as the table's entries: 0 or the host's
@@ -34,6 +35,10 @@ namespace console::platform {
 
 namespace {
 
+// The types of handle as the host tells them; platform_javascript.js
+// numbers them alike.
+enum class HostHandleType { Console = 0, FileOrPipe = 1, Unknown = 2 };
+
 Handle HostStandardHandle(StandardHandleKind kind) {
   const int number = kind == StandardHandleKind::Input ? 0 : kind == StandardHandleKind::Output ? 1 : 2;
   const int handle = numconsole_host_standard_handle(number);
@@ -41,24 +46,18 @@ Handle HostStandardHandle(StandardHandleKind kind) {
 }
 
 HandleType HostTypeOfHandle(Handle handle) {
-  switch (numconsole_host_type_of_handle(static_cast<int>(handle))) {
-    case 0: return HandleType::CharacterDevice;
-    case 1: return HandleType::FileOrPipe;
+  switch (static_cast<HostHandleType>(numconsole_host_type_of_handle(static_cast<int>(handle)))) {
+    case HostHandleType::Console: return HandleType::CharacterDevice;
+    case HostHandleType::FileOrPipe: return HandleType::FileOrPipe;
+    case HostHandleType::Unknown: break;
   }
   return HandleType::Unknown;
 }
 
 void HostCloseHandle(Handle handle) { numconsole_host_close(static_cast<int>(handle)); }
 
-// The error numbers of the host are Linux's, which node gives for its
-// descriptors; the page's terminal gives none. (emscripten's <errno.h> has
-// numbers of its own, which no host gives.)
-constexpr int kInterrupted = 4;    // EINTR
-constexpr int kIOError = 5;        // EIO
-constexpr int kNotReadyYet = 11;   // EAGAIN
-constexpr int kBrokenPipe = 32;    // EPIPE
-
-// One call of the host each: the loops over them are Read and Write below.
+// One call of the host each: the loops over them are Read and Write, in
+// read_write_loops.cpp.
 int HostRead(Handle handle, char* buffer, int size, int& count) {
   count = 0;
   const int error = numconsole_host_read(static_cast<int>(handle), buffer, size, &count);
@@ -151,46 +150,16 @@ const SystemCalls kSystemCalls = {
 // Every call of this file is in the shared table.
 void RestorePlatformCalls() {}
 
-// Reading and writing ------------------------------------------------------
-//
-// Under node a read is the system's read, passed on by the host as it
-// answered: a read that a signal interrupted (EINTR) is made again. A write
-// is never interrupted: node takes up an interrupted write itself. A parent
-// may hand on a descriptor that does not wait (O_NONBLOCK), which answers
-// EAGAIN where it has nothing to read yet or no room: the program waits and
-// tries again, as on a descriptor that waits.
-
-int Read(Handle handle, char* buffer, int size, int& count) {
-  for (;;) {
-    int error = Calls().read(handle, buffer, size, count);
-    if (error == kInterrupted) continue;
-    if (error == kNotReadyYet) {
-      error = Calls().waitUntilReady(handle, Readiness::Readable);
-      if (error == 0) continue;
-    }
-    if (error != 0) count = 0;
-    return error;
-  }
-}
-
-int Write(Handle handle, const char* buffer, int size) {
-  while (size > 0) {
-    int written = 0;
-    int error = Calls().write(handle, buffer, size, written);
-    if (error == kNotReadyYet) {
-      error = Calls().waitUntilReady(handle, Readiness::Writable);
-      if (error == 0) continue;
-    }
-    if (error != 0) return error;
-    // A device that takes nothing without an error would be asked forever.
-    if (written == 0) return kIOError;
-    buffer += written;
-    size -= written;
-  }
-  return 0;
-}
-
-bool IsBrokenPipe(int error) { return error == kBrokenPipe; }
+// The answers of the loops of read_write_loops.cpp: the host's numbers,
+// Linux's. A read under node is the system's read, passed on by the host as
+// it answered: a read that a signal interrupted is made again (a write node
+// takes up again itself). A parent may hand on a descriptor that does not
+// wait (O_NONBLOCK): the program waits and tries again, as on a descriptor
+// that waits. The page's terminal answers none of these.
+const PosixErrorNumbers kPosixErrorNumbers = {
+    javascript_errors::kInterrupted, javascript_errors::kNotReadyYet, javascript_errors::kNotReadyYet,
+    javascript_errors::kIOError,     javascript_errors::kBrokenPipe,
+};
 
 // The traps that the host tells apart; platform_javascript.js numbers them
 // alike.
@@ -202,6 +171,7 @@ enum class Trap {
   IntegerOverflow = 4,       // a quotient that does not fit
   InvalidConversion = 5,     // a real that no integer can hold
   InvalidIndirectCall = 6,   // a call through a null or mistyped pointer
+  Unplaced = 7,              // an error out of the module that is no trap the host knows
 };
 
 // The codes that a trap's record carries (the host has none of its own):
@@ -214,6 +184,10 @@ constexpr uint32_t kStackOverflowCode = 0xC00000FD;
 constexpr uint32_t kIntegerDivideByZeroCode = 0xC0000094;
 constexpr uint32_t kIntegerOverflowCode = 0xC0000095;
 constexpr uint32_t kFloatInvalidOperationCode = 0xC0000090;
+// An error that the host cannot place has no fault of that meaning: it
+// carries a code of the range of the programs' own exceptions on Windows
+// (0xE...), which no fault of the system has.
+constexpr uint32_t kUnplacedErrorCode = 0xE0000001;
 
 }  // namespace console::platform
 
@@ -261,6 +235,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void numconsole_trap(int trap, uintptr_t address
       record.kind = FaultKind::AccessViolation;
       record.code = kAccessViolationCode;
       record.parameterCount = 2;
+      break;
+    case Trap::Unplaced:
+      record.kind = FaultKind::Other;
+      record.code = kUnplacedErrorCode;
       break;
   }
   if (installedHandler != nullptr) installedHandler(record);

@@ -270,63 +270,7 @@ const SystemCalls kSystemCalls = {
 // Every call of this file is in the shared table.
 void RestorePlatformCalls() {}
 
-// Reading and writing ------------------------------------------------------
-//
-// A call that a signal interrupts (EINTR) is made again. A parent may hand
-// its descriptors on with O_NONBLOCK set (it is a flag of the open pipe or
-// file, which the two processes share), so that a read with nothing to read
-// yet, or a write to a full pipe, says "try again" instead of waiting. The
-// program then waits, as it would on a blocking descriptor, and goes on.
-// Only after that answer: an ordinary read or write costs no call more.
-
-namespace {
-
-bool MustWait(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
-
-int WaitUntilReady(Handle handle, Readiness readiness) {
-  for (;;) {
-    const int error = Calls().waitUntilReady(handle, readiness);
-    if (error != EINTR) return error;
-  }
-}
-
-}  // namespace
-
-int Read(Handle handle, char* buffer, int size, int& count) {
-  for (;;) {
-    int error = Calls().read(handle, buffer, size, count);
-    if (error == 0) return 0;
-    if (error == EINTR) continue;
-    if (MustWait(error)) {
-      error = WaitUntilReady(handle, Readiness::Readable);
-      if (error == 0) continue;
-    }
-    count = 0;
-    return error;
-  }
-}
-
-int Write(Handle handle, const char* buffer, int size) {
-  while (size > 0) {
-    int written = 0;
-    int error = Calls().write(handle, buffer, size, written);
-    if (error != 0) {
-      if (error == EINTR) continue;
-      // A write that took only a part comes back here at its next try,
-      // when the pipe is still full.
-      if (MustWait(error)) {
-        error = WaitUntilReady(handle, Readiness::Writable);
-        if (error == 0) continue;
-      }
-      return error;
-    }
-    if (written == 0) return EIO;
-    buffer += written;
-    size -= written;
-  }
-  return 0;
-}
-
-bool IsBrokenPipe(int error) { return error == EPIPE; }
+// The answers of the loops of read_write_loops.cpp.
+const PosixErrorNumbers kPosixErrorNumbers = {EINTR, EAGAIN, EWOULDBLOCK, EIO, EPIPE};
 
 }  // namespace console::platform

@@ -7,17 +7,13 @@
 // - a write that a signal interrupts: node makes it again itself;
 // - a wait that a signal interrupts: node has no call that waits for a
 //   descriptor, and the host's wait is a pause that nothing interrupts.
+#include "javascript_error_numbers.h"
 #include "sweep_faults.h"
 
 namespace sweep {
 
 namespace {
-constexpr int kInterrupted = 4;    // EINTR
-constexpr int kIOError = 5;        // EIO
-constexpr int kNotReadyYet = 11;   // EAGAIN
-constexpr int kFileTooLarge = 27;  // EFBIG
-constexpr int kDiskFull = 28;      // ENOSPC
-constexpr int kBrokenPipe = 32;    // EPIPE
+using namespace console::platform::javascript_errors;
 }  // namespace
 
 const Fault kFaults[] = {

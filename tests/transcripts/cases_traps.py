@@ -18,6 +18,9 @@ ROWS = [
     ("integer-quotient-overflow", "EIntOverflow", "Integer overflow.", "IntegerQuotientOverflow"),
     ("call-nowhere", "EAccessViolation",
      "Access violation at address {address} in module '{module}'. Read of address 00000000.", "CallNowhere"),
+    # An error out of the module that is no trap: reported all the same,
+    # with a code that no fault of the system has.
+    ("host-error", "EExternalException", "External exception E0000001.", "HostError"),
 ]
 
 CASES = [

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Sessions of the three programs in the terminal page, in a real Chromium.
+"""Sessions of the three programs in the terminal page, in each of three
+browser engines: Chromium, Firefox ESR and WebKitGTK (engines.js).
 
 Each session is typed as a person types it, and the terminal's rows must
 equal the screen of the native program on a console: what the console
@@ -9,11 +10,16 @@ The exit code shows in the element exit-code, and the page raises no error,
 logs nothing and asks for nothing outside its folder.
 
 The site is served over http by a plain static server on 127.0.0.1, and
-opened from file:// and offline too. The engine's traps are met in a page of
+opened from file:// and offline too: offline is the page loaded once over
+http, its service worker in control, then the server stopped and the page
+loaded again. The engine's traps are met in a page of
 their own (--trap-site), the terminal page with the trap probe as its
 program, so that the users' site stays without it.
 
-    browser_sessions.py --site build/web/site --trap-site build/web/trap-site --web web --test typed_rootcalc
+Each test runs in each engine, named ENGINE.TEST; an engine that is not
+installed skips its tests.
+
+    browser_sessions.py --site build/web/site --trap-site build/web/trap-site --web web --test firefox.typed_rootcalc
 """
 import argparse
 import functools
@@ -36,7 +42,9 @@ from cases_common import lines  # noqa: E402
 from transcript import wasm_code_location  # noqa: E402
 
 DRIVER = os.path.join(HERE, "drive_page.js")
-CHROMIUM = "/usr/bin/chromium"
+ENGINES = os.path.join(HERE, "engines.js")
+ENGINE_NAMES = ("chromium", "firefox", "webkit")
+STOP = "/.stop-server"  # a POST there stops the site's server
 COLUMNS = 80  # xterm.js's width by default
 
 
@@ -106,15 +114,34 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def do_POST(self):
+        """The driver's stop: the server answers, then stops and closes its
+        socket, so that what the page asks for later is refused."""
+        if self.path != STOP:
+            self.send_error(405)
+            return
+        self.send_response(204)
+        self.end_headers()
+        threading.Thread(target=self.server.stop).start()
+
+
+class Server(http.server.ThreadingHTTPServer):
+    def stop(self):
+        if not getattr(self, "stopped", False):
+            self.stopped = True
+            self.shutdown()
+            self.server_close()
+
 
 def serve(site):
     """A plain static server of the site on 127.0.0.1, on a free port."""
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
+    server = Server(("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
 
 def drive(options, plan):
+    plan = dict(plan, engine=options.engine)
     result = subprocess.run(["node", DRIVER, options.web], input=json.dumps(plan).encode(),
                             capture_output=True, timeout=120)
     if result.returncode != 0:
@@ -149,14 +176,15 @@ def session(options, kind, program, where="http", actions=actions_for, steps=Non
     page = "index.html?program=" + program
     if where == "file":
         url = "file://" + os.path.abspath(os.path.join(options.site, page))
-        check(drive(options, {"url": url, "chromium": CHROMIUM, "steps": plan}), final, default_exit)
+        check(drive(options, {"url": url, "steps": plan, "end": final}), final, default_exit)
         return
     server = serve(options.site)
     try:
-        url = "http://127.0.0.1:%d/%s" % (server.server_address[1], page)
-        result = drive(options, {"url": url, "chromium": CHROMIUM, "steps": plan, "offline": where == "offline"})
+        root = "http://127.0.0.1:%d" % server.server_address[1]
+        result = drive(options, {"url": root + "/" + page, "steps": plan, "end": final,
+                                 "offline": root + STOP if where == "offline" else None})
     finally:
-        server.shutdown()
+        server.stop()
     check(result, final, default_exit if exit_code is None else exit_code)
 
 
@@ -176,9 +204,9 @@ def pasted_at_once(options, program):
     server = serve(options.site)
     try:
         url = "http://127.0.0.1:%d/index.html?program=%s" % (server.server_address[1], program)
-        check(drive(options, {"url": url, "chromium": CHROMIUM, "steps": plan}), final, 0)
+        check(drive(options, {"url": url, "steps": plan, "end": final}), final, 0)
     finally:
-        server.shutdown()
+        server.stop()
 
 
 def end_of_input(options, program):
@@ -194,9 +222,9 @@ def program_list(options, _):
     server = serve(options.site)
     try:
         url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
-        result = drive(options, {"url": url, "chromium": CHROMIUM, "steps": [], "list": True})
+        result = drive(options, {"url": url, "steps": [], "list": True})
     finally:
-        server.shutdown()
+        server.stop()
     if result["problems"]:
         raise Failure("; ".join(result["problems"]))
     names = [item.split(":")[0] for item in result["items"]]
@@ -219,7 +247,7 @@ def trap_in_page(options, case):
     end = case.stdout + lines("Exception %s in module %s at XXXXXXXX." % (failure_class, PROBE), message, "")
     plan, final = plan_of(PROBE, [(b"", case.input)], end)
     url = "file://" + os.path.abspath(os.path.join(options.trap_site, "index.html?program=" + PROBE))
-    result = drive(options, {"url": url, "chromium": CHROMIUM, "steps": plan})
+    result = drive(options, {"url": url, "steps": plan, "end": final})
     check(result, final, case.exit)
     address = next(match.group(2) for match in map(ADDRESS.search, result["rows"]) if match)
     where = wasm_code_location(os.path.join(options.trap_site, PROBE + ".js"), int(address, 16))
@@ -227,28 +255,35 @@ def trap_in_page(options, case):
         raise Failure("the report's address %s lies in %s, not in %s" % (address, where, case.raised_in))
 
 
-TESTS = {}
+PAGE_TESTS = {}
 for name in ("rootcalc", "cosseries", "gcdcalc"):
-    TESTS["typed_" + name] = (lambda options, program: session(options, "typed", program), name)
-    TESTS["failure_" + name] = (lambda options, program: session(options, "failure", program), name)
-TESTS["edited_rootcalc"] = (lambda options, program: session(options, "typed", program, actions=edited_answer),
+    PAGE_TESTS["typed_" + name] = (lambda options, program: session(options, "typed", program), name)
+    PAGE_TESTS["failure_" + name] = (lambda options, program: session(options, "failure", program), name)
+PAGE_TESTS["edited_rootcalc"] = (lambda options, program: session(options, "typed", program, actions=edited_answer),
                             "rootcalc")
-TESTS["pasted_rootcalc"] = (pasted_at_once, "rootcalc")
-TESTS["end_of_input_cosseries"] = (end_of_input, "cosseries")
-TESTS["file_rootcalc"] = (lambda options, program: session(options, "typed", program, where="file"), "rootcalc")
-TESTS["file_failure_gcdcalc"] = (lambda options, program: session(options, "failure", program, where="file"),
+PAGE_TESTS["pasted_rootcalc"] = (pasted_at_once, "rootcalc")
+PAGE_TESTS["end_of_input_cosseries"] = (end_of_input, "cosseries")
+PAGE_TESTS["file_rootcalc"] = (lambda options, program: session(options, "typed", program, where="file"), "rootcalc")
+PAGE_TESTS["file_failure_gcdcalc"] = (lambda options, program: session(options, "failure", program, where="file"),
                                  "gcdcalc")
-TESTS["offline_cosseries"] = (lambda options, program: session(options, "typed", program, where="offline"),
+PAGE_TESTS["offline_cosseries"] = (lambda options, program: session(options, "typed", program, where="offline"),
                               "cosseries")
-TESTS["program_list"] = (program_list, None)
+PAGE_TESTS["program_list"] = (program_list, None)
 for case in cases_traps.CASES:
-    TESTS["trap_" + case.name.replace("-", "_")] = (trap_in_page, case)
+    PAGE_TESTS["trap_" + case.name.replace("-", "_")] = (trap_in_page, case)
 
 
-def run_in_chromium(options, function, arguments):
-    if not os.path.exists(CHROMIUM):
-        raise Skip("no Chromium at %s" % CHROMIUM)
-    function(options, *arguments)
+# Every test in every engine.
+TESTS = {engine + "." + name: (engine, function) + tuple(arguments)
+         for engine in ENGINE_NAMES for name, (function, *arguments) in PAGE_TESTS.items()}
+
+
+def run_in_engine(options, engine, arguments):
+    if subprocess.run(["node", ENGINES, engine]).returncode != 0:
+        raise Skip("%s is not installed" % engine)
+    function, *rest = arguments
+    options.engine = engine
+    function(options, *rest)
 
 
 def main():
@@ -256,7 +291,7 @@ def main():
     parser.add_argument("--site", default=".", help="the site folder (build/web/site)")
     parser.add_argument("--trap-site", default=".", help="the trap probe's site (build/web/trap-site)")
     parser.add_argument("--web", default=".", help="the folder with node_modules (web/)")
-    return run_listed(TESTS, parser, run_in_chromium)
+    return run_listed(TESTS, parser, run_in_engine)
 
 
 if __name__ == "__main__":

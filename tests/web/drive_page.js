@@ -1,15 +1,18 @@
-// Drives the terminal page in Chromium as a person would: waits until the
-// screen shows what it should, types, and reads the screen back.
+// Drives the terminal page in a browser engine as a person would: waits
+// until the screen shows what it should, types, and reads the screen back.
 //
 //   node drive_page.js WEB_FOLDER < plan.json > result.json
 //
 // WEB_FOLDER holds node_modules with puppeteer-core. The plan:
-//   {url, chromium, offline, steps: [{screen: [rows], actions: [...]}]}
+//   {url, engine, offline, steps: [{screen: [rows], actions: [...]}], end: [rows]}
+// where engine is one of engines.js (chromium by default).
 // Each step waits until the terminal's rows equal `screen` (the report's
 // address aside), then performs its actions: {text} types characters,
 // {key} presses a key, {chord: [modifier, key]} presses a combination,
-// {paste} pastes a text. With `offline`, the page is loaded once, the
-// network is switched off and the page reloaded before the first step.
+// {paste} pastes a text. Once the program has ended, the driver waits a
+// while for the rows `end`, which the terminal may show after the end. With `offline` (the URL of the site's server's
+// stop), the page is loaded once, its service worker takes control, the
+// server is stopped and the page reloaded before the first step.
 // The result: {rows, exitCode, problems: [...]}, where rows are the screen
 // at the end, or where a step waited in vain. With `list`, the page is
 // only loaded, and the result holds the lines of its list of programs
@@ -20,21 +23,19 @@
 // matched, as the page saw it, and the last key of the step going down.
 'use strict';
 
-const path = require('path');
 const fs = require('fs');
-const os = require('os');
-const {createRequire} = require('module');
+const engines = require('./engines');
 
 const webFolder = process.argv[2];
-const puppeteer = createRequire(path.join(path.resolve(webFolder), 'package.json'))('puppeteer-core');
 const plan = JSON.parse(fs.readFileSync(0, 'utf8'));
 
 const ADDRESS = /(in module \S+ at )[0-9A-F]{8}\./g;
+const INSTRUCTION_ADDRESS = /(at address )[0-9A-F]{8}( in module )/g;  // an access violation's
 const WAIT = 10000;  // milliseconds for what the screen should show
 const POLL = 5;  // milliseconds between two looks at the screen
 
 function masked(rows) {
-  return rows.map((row) => row.replace(ADDRESS, '$1XXXXXXXX.'));
+  return rows.map((row) => row.replace(ADDRESS, '$1XXXXXXXX.').replace(INSTRUCTION_ADDRESS, '$1XXXXXXXX$2'));
 }
 
 // Runs in the page before its own scripts: notes, by the page's clock,
@@ -84,61 +85,54 @@ async function waitForScreen(page, expected) {
 
 async function act(page, action) {
   if (action.text !== undefined) {
-    for (const character of action.text) {
-      if (character === '\n') await page.keyboard.press('Enter');
-      else await page.keyboard.type(character);
+    for (const line of action.text.split(/(\n)/)) {
+      if (line === '\n') await page.press('Enter');
+      else if (line !== '') await page.type(line);
     }
   } else if (action.key !== undefined) {
-    await page.keyboard.press(action.key);
+    await page.press(action.key);
   } else if (action.chord !== undefined) {
-    await page.keyboard.down(action.chord[0]);
-    await page.keyboard.press(action.chord[1]);
-    await page.keyboard.up(action.chord[0]);
+    await page.chord(action.chord[0], action.chord[1]);
   } else if (action.paste !== undefined) {
-    await page.$eval('.xterm-helper-textarea', (area, text) => {
+    await page.evaluate((text) => {
+      const area = document.querySelector('.xterm-helper-textarea');
       const data = new DataTransfer();
       data.setData('text/plain', text);
-      area.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+      // Firefox gives a made event the data of its own two fields, not of
+      // clipboardData.
+      area.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, dataType: 'text/plain', data: text,
+                                                      bubbles: true, cancelable: true}));
     }, action.paste);
   }
 }
 
 async function main() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'numconsole-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: plan.chromium,
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
   const problems = [];
   const result = {rows: [], exitCode: null, problems, shownAt: [], typedAt: []};
+  const page = await engines.launch(plan.engine || 'chromium', webFolder);
   try {
-    const page = await browser.newPage();
-    // The page stays in its own folder, raises nothing and logs nothing.
-    const base = plan.url.replace(/[?#].*$/, '').replace(/[^/]*$/, '');
-    page.on('request', (request) => {
-      if (!request.url().startsWith(base) && !request.url().startsWith('data:')) {
-        problems.push('request outside the site: ' + request.url());
-      }
-    });
-    page.on('pageerror', (error) => problems.push('page error: ' + error.message));
-    page.on('console', (message) => problems.push('console ' + message.type() + ': ' + message.text()));
-    page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
     await page.evaluateOnNewDocument(noteScreenChanges);
-
-    await page.goto(plan.url, {waitUntil: 'load'});
+    await page.goto(plan.url);
     if (plan.offline) {
-      // The service worker has kept the site and controls the page.
-      await page.evaluate(() => navigator.serviceWorker.ready);
-      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: WAIT});
-      await page.setOfflineMode(true);
-      await page.reload({waitUntil: 'load'});
+      // The service worker has kept the site and controls the page; then
+      // the site's server goes, and the page comes from what was kept.
+      await page.evaluate(async (wait) => {
+        await navigator.serviceWorker.ready;
+        const deadline = Date.now() + wait;
+        while (navigator.serviceWorker.controller === null && Date.now() < deadline) {
+          await new Promise((resolve) => setTimeout(resolve, 20));
+        }
+        if (navigator.serviceWorker.controller === null) throw new Error('no service worker controls the page');
+      }, WAIT);
+      const stopped = await fetch(plan.offline, {method: 'POST'});
+      if (!stopped.ok) throw new Error('the site\'s server did not stop: ' + stopped.status);
+      await page.reload();
     }
     if (plan.list) {
-      result.items = await page.$$eval('#programs:not([hidden]) li', (items) => items.map((item) => item.textContent));
-      result.terminal = (await page.$$('.xterm')).length > 0;
+      Object.assign(result, await page.evaluate(() => ({
+        items: Array.from(document.querySelectorAll('#programs:not([hidden]) li'), (item) => item.textContent),
+        terminal: document.querySelector('.xterm') !== null,
+      })));
       return result;
     }
     for (const step of plan.steps) {
@@ -152,15 +146,26 @@ async function main() {
       for (const action of step.actions) await act(page, action);
       result.typedAt.push(await page.evaluate(() => window.keyDownAt));
     }
-    await page.waitForFunction(() => document.getElementById('exit-code').textContent !== '', {timeout: WAIT});
-    result.exitCode = Number(await page.$eval('#exit-code', (element) => element.textContent));
-    result.rows = await screen(page);
-    result.again = await page.$eval('#again', (button) => !button.closest('[hidden]'));
+    const exitCode = await page.evaluate(async (wait) => {
+      const deadline = Date.now() + wait;
+      const shown = () => document.getElementById('exit-code').textContent;
+      while (shown() === '' && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 20));
+      return shown();
+    }, WAIT);
+    if (exitCode === '') {
+      problems.push('the program did not end');
+      result.rows = await screen(page);
+      return result;
+    }
+    result.exitCode = Number(exitCode);
+    // The terminal may show its last bytes after the page shows the end.
+    result.rows = (await waitForScreen(page, plan.end)).rows;
+    result.again = await page.evaluate(() => !document.getElementById('again').closest('[hidden]'));
   } catch (error) {
     problems.push(String(error));
   } finally {
-    await browser.close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    problems.push(...await page.problems().catch((error) => ['the page\'s problems unread: ' + error]));
+    await page.close();
   }
   return result;
 }

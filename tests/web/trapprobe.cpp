@@ -4,6 +4,8 @@
 // its address and the exit code. The name of the trap is the first input
 // line; "pending-output" writes a line first, held back on a pipe, which
 // must come out before the report.
+#include <emscripten/emscripten.h>
+
 #include <cstdint>
 
 #include "console.h"
@@ -34,6 +36,11 @@ volatile bool recurseForever = true;
   auto nowhere = reinterpret_cast<void (*)()>(static_cast<uintptr_t>(integerZero));
   nowhere();
 }
+// An error that the host raises while the module calls it: no trap of the
+// engine, which the host cannot place.
+[[gnu::noinline]] void HostError() {
+  EM_ASM({ throw new Error('an error of the host'); });
+}
 [[gnu::noinline]] void PendingOutputThenUnreachable() {
   WriteText(Output, "written before the failure");
   EndLine(Output);
@@ -49,6 +56,7 @@ const probes::Probe kProbes[] = {
     {"integer-divide-by-zero", IntegerDivideByZero},
     {"integer-quotient-overflow", IntegerQuotientOverflow},
     {"call-nowhere", CallNowhere},
+    {"host-error", HostError},
     {"pending-output", PendingOutputThenUnreachable},
 };
 
