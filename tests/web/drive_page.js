@@ -1,19 +1,31 @@
-// Drives the terminal page in Chromium as a person would: waits until the
+// Drives the console page in Chromium as a person would: waits until the
 // screen shows what it should, types, and reads the screen back.
 //
 //   node drive_page.js WEB_FOLDER < plan.json > result.json
 //
-// WEB_FOLDER holds node_modules with puppeteer-core. The plan:
-//   {url, chromium, offline, steps: [{screen: [rows], actions: [...]}]}
-// Each step waits until the terminal's rows equal `screen` (the report's
+// WEB_FOLDER holds node_modules with puppeteer-core and axe-core. The plan:
+//   {url, chromium, offline, phone, axe, steps: [{screen: [lines], actions: [...]}]}
+// Each step waits until the screen's lines equal `screen` (the report's
 // address aside), then performs its actions: {text} types characters,
 // {key} presses a key, {chord: [modifier, key]} presses a combination,
-// {paste} pastes a text. With `offline`, the page is loaded once, the
-// network is switched off and the page reloaded before the first step.
-// The result: {rows, exitCode, problems: [...]}, where rows are the screen
-// at the end, or where a step waited in vain. With `list`, the page is
+// {paste} pastes a text; as a phone's keyboard sends text, {insert} puts
+// text in the field as one input event without key codes and {compose}
+// as a composition that grows character by character and is then
+// committed, a line end in either being the keyboard's Enter. With
+// `offline`, the page is loaded once, the network is switched off and the
+// page reloaded before the first step. With `phone` ({width, height}), the
+// page is a phone's of that size with a touch screen, and the first
+// action of the first step is a tap on the console, with nothing focused
+// before it. With `axe`, axe-core checks the page at each step and at the
+// end.
+// The result: {rows, exitCode, problems: [...]}, where rows are the
+// screen's lines at the end, or where a step waited in vain; with `phone`
+// also whether the tap put the keyboard on the field (tapped), and the
+// page's widest extent and smallest text (layout); with `axe` the
+// violations found (axe, one entry per look); and the names in the
+// accessibility tree at the end (accessible). With `list`, the page is
 // only loaded, and the result holds the lines of its list of programs
-// (items) and whether a terminal is there. For benchmarks the result also
+// (items) and whether a console is there. For benchmarks the result also
 // holds, for each step, when its screen showed and when its actions were
 // done (shownAt, typedAt), in milliseconds from the start of the
 // navigation by the page's own clock: the screen's last change before it
@@ -26,7 +38,8 @@ const os = require('os');
 const {createRequire} = require('module');
 
 const webFolder = process.argv[2];
-const puppeteer = createRequire(path.join(path.resolve(webFolder), 'package.json'))('puppeteer-core');
+const webRequire = createRequire(path.join(path.resolve(webFolder), 'package.json'));
+const puppeteer = webRequire('puppeteer-core');
 const plan = JSON.parse(fs.readFileSync(0, 'utf8'));
 
 const ADDRESS = /(in module \S+ at )[0-9A-F]{8}\./g;
@@ -38,14 +51,14 @@ function masked(rows) {
 }
 
 // Runs in the page before its own scripts: notes, by the page's clock,
-// when the terminal's text last changed and when the last key went down,
+// when the screen's text last changed and when the last key went down,
 // so that a time does not depend on when the driver happened to look.
 function noteScreenChanges() {
   document.addEventListener('keydown', () => { window.keyDownAt = performance.now(); }, true);
   let text = null;
   new MutationObserver(() => {
-    const rows = document.querySelector('.xterm-rows');
-    const now = rows === null ? null : rows.textContent;
+    const screen = document.getElementById('screen');
+    const now = screen === null ? null : screen.textContent;
     if (now !== text) {
       text = now;
       window.screenChangedAt = performance.now();
@@ -53,15 +66,19 @@ function noteScreenChanges() {
   }).observe(document, {subtree: true, childList: true, characterData: true});
 }
 
-// The rows of the terminal as its DOM renderer shows them, without the
-// blanks at their ends and the empty rows below the last written, and
-// when they last changed.
+// The page's side of reading the screen: its text, which holds the
+// program's lines as the program wrote them, wrapped or not, and when it
+// last changed.
+function pageScreen() {
+  const screen = document.getElementById('screen');
+  return {text: screen === null ? '' : screen.textContent, changedAt: window.screenChangedAt};
+}
+
+// The lines of the screen without the blanks at their ends and the empty
+// lines below the last written, and when they last changed.
 async function screenAndTime(page) {
-  const {rows, changedAt} = await page.evaluate(() => ({
-    rows: Array.from(document.querySelectorAll('.xterm-rows > div'),
-                     (div) => div.textContent.replace(/\u00a0/g, ' ').replace(/ +$/, '')),
-    changedAt: window.screenChangedAt,
-  }));
+  const {text, changedAt} = await page.evaluate(pageScreen);
+  const rows = text.split('\n').map((row) => row.replace(/ +$/, ''));
   while (rows.length > 0 && rows[rows.length - 1] === '') rows.pop();
   return {rows, changedAt};
 }
@@ -82,12 +99,51 @@ async function waitForScreen(page, expected) {
   return {ok: false, rows: shown.rows};
 }
 
-async function act(page, action) {
-  if (action.text !== undefined) {
-    for (const character of action.text) {
-      if (character === '\n') await page.keyboard.press('Enter');
-      else await page.keyboard.type(character);
+// The field in which the line is typed.
+const FIELD = '#line';
+
+async function typeText(page, text) {
+  for (const character of text) {
+    if (character === '\n') await page.keyboard.press('Enter');
+    else await page.keyboard.type(character);
+  }
+}
+
+async function pasteText(page, text) {
+  await page.$eval(FIELD, (field, pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    field.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+  }, text);
+}
+
+// A phone's keyboard: each piece of a line as one input event without key
+// codes (a suggestion taken, dictation), or as a composition that grows a
+// character at a time and is then committed; its Enter as a key.
+async function insertText(page, cdp, text) {
+  for (const [index, piece] of text.split('\n').entries()) {
+    if (index > 0) await page.keyboard.press('Enter');
+    if (piece !== '') await cdp.send('Input.insertText', {text: piece});
+  }
+}
+
+async function composeText(page, cdp, text) {
+  for (const [index, piece] of text.split('\n').entries()) {
+    if (index > 0) await page.keyboard.press('Enter');
+    if (piece === '') continue;
+    const characters = Array.from(piece);
+    for (let length = 1; length <= characters.length; length++) {
+      const composed = characters.slice(0, length).join('');
+      await cdp.send('Input.imeSetComposition',
+                     {text: composed, selectionStart: composed.length, selectionEnd: composed.length});
     }
+    await cdp.send('Input.insertText', {text: piece});
+  }
+}
+
+async function act(page, cdp, action) {
+  if (action.text !== undefined) {
+    await typeText(page, action.text);
   } else if (action.key !== undefined) {
     await page.keyboard.press(action.key);
   } else if (action.chord !== undefined) {
@@ -95,12 +151,78 @@ async function act(page, action) {
     await page.keyboard.press(action.chord[1]);
     await page.keyboard.up(action.chord[0]);
   } else if (action.paste !== undefined) {
-    await page.$eval('.xterm-helper-textarea', (area, text) => {
-      const data = new DataTransfer();
-      data.setData('text/plain', text);
-      area.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
-    }, action.paste);
+    await pasteText(page, action.paste);
+  } else if (action.insert !== undefined) {
+    await insertText(page, cdp, action.insert);
+  } else if (action.compose !== undefined) {
+    await composeText(page, cdp, action.compose);
   }
+}
+
+// A phone of the plan's size with a touch screen.
+async function becomePhone(page, phone) {
+  await page.emulate({
+    viewport: {width: phone.width, height: phone.height, deviceScaleFactor: 2, isMobile: true, hasTouch: true},
+    userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+      'Chrome/130.0 Mobile Safari/537.36',
+  });
+}
+
+// A tap on the console's text, with nothing focused before it: whether it
+// put the keyboard on the field.
+async function tapConsole(page) {
+  await page.evaluate(() => document.activeElement && document.activeElement.blur());
+  const box = await (await page.$('#screen')).boundingBox();
+  await page.touchscreen.tap(box.x + Math.min(box.width / 2, 20), box.y + Math.min(box.height / 2, 8));
+  return page.evaluate(() => document.activeElement === document.getElementById('line'));
+}
+
+// How wide the page runs beyond the screen and its smallest text.
+async function layout(page) {
+  return page.evaluate(() => {
+    let smallest = Infinity;
+    for (const element of document.querySelectorAll('body *')) {
+      if (element.getClientRects().length === 0 || element.textContent.trim() === '' && element.tagName !== 'INPUT') {
+        continue;
+      }
+      smallest = Math.min(smallest, parseFloat(getComputedStyle(element).fontSize));
+    }
+    return {scrollWidth: document.scrollingElement.scrollWidth, innerWidth: window.innerWidth, smallestText: smallest};
+  });
+}
+
+const AXE_TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'];
+
+// axe-core's violations on the page as it stands, one line each.
+async function axeViolations(page) {
+  if (!await page.evaluate(() => typeof window.axe !== 'undefined')) {
+    await page.addScriptTag({path: webRequire.resolve('axe-core/axe.min.js')});
+  }
+  return page.evaluate(async (tags) => {
+    const found = await window.axe.run(document, {runOnly: {type: 'tag', values: tags}});
+    return found.violations.map((violation) => violation.id + ' at ' +
+      violation.nodes.map((node) => node.target.join(' ')).join(', '));
+  }, AXE_TAGS);
+}
+
+// The names that the accessibility tree gives a screen reader, in order.
+async function accessibleNames(page) {
+  const names = [];
+  const visit = (node) => {
+    if (node.name) names.push(node.name);
+    for (const child of node.children || []) visit(child);
+  };
+  visit(await page.accessibility.snapshot());
+  return names;
+}
+
+// The page as a list of programs: the lines of the list and whether a
+// console shows.
+async function listPage(page) {
+  return {
+    items: await page.$$eval('#programs:not([hidden]) li', (items) => items.map((item) => item.textContent)),
+    terminal: await page.$eval('#console', (section) => !section.hidden),
+  };
 }
 
 async function main() {
@@ -127,6 +249,19 @@ async function main() {
     page.on('console', (message) => problems.push('console ' + message.type() + ': ' + message.text()));
     page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
     await page.evaluateOnNewDocument(noteScreenChanges);
+    if (plan.phone) await becomePhone(page, plan.phone);
+    const cdp = await page.createCDPSession();
+    // What the checks of the plan find on the page as it stands.
+    const look = async (state) => {
+      if (plan.axe) result.axe.push({state, violations: await axeViolations(page)});
+      if (plan.phone) {
+        const now = await layout(page);
+        if (result.layout === undefined) result.layout = now;
+        result.layout.scrollWidth = Math.max(result.layout.scrollWidth, now.scrollWidth);
+        result.layout.smallestText = Math.min(result.layout.smallestText, now.smallestText);
+      }
+    };
+    if (plan.axe) result.axe = [];
 
     await page.goto(plan.url, {waitUntil: 'load'});
     if (plan.offline) {
@@ -137,11 +272,11 @@ async function main() {
       await page.reload({waitUntil: 'load'});
     }
     if (plan.list) {
-      result.items = await page.$$eval('#programs:not([hidden]) li', (items) => items.map((item) => item.textContent));
-      result.terminal = (await page.$$('.xterm')).length > 0;
+      Object.assign(result, await listPage(page));
+      await look('list');
       return result;
     }
-    for (const step of plan.steps) {
+    for (const [index, step] of plan.steps.entries()) {
       const shown = await waitForScreen(page, step.screen);
       result.shownAt.push(shown.at);
       result.rows = shown.rows;
@@ -149,13 +284,17 @@ async function main() {
         problems.push('the screen did not show ' + JSON.stringify(step.screen));
         return result;
       }
-      for (const action of step.actions) await act(page, action);
+      await look(index === 0 ? 'before the first line' : 'at prompt ' + (index + 1));
+      if (plan.phone && index === 0) result.tapped = await tapConsole(page);
+      for (const action of step.actions) await act(page, cdp, action);
       result.typedAt.push(await page.evaluate(() => window.keyDownAt));
     }
     await page.waitForFunction(() => document.getElementById('exit-code').textContent !== '', {timeout: WAIT});
     result.exitCode = Number(await page.$eval('#exit-code', (element) => element.textContent));
     result.rows = await screen(page);
     result.again = await page.$eval('#again', (button) => !button.closest('[hidden]'));
+    result.accessible = await accessibleNames(page);
+    await look('after the end');
   } catch (error) {
     problems.push(String(error));
   } finally {
