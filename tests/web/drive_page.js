@@ -17,7 +17,8 @@
 // page is a phone's of that size with a touch screen, and the first
 // action of the first step is a tap on the console, with nothing focused
 // before it. With `axe`, axe-core checks the page at each step and at the
-// end.
+// end. With `firstScreen`, the driver stops once the first step's screen
+// shows, before its actions.
 // The result: {rows, exitCode, problems: [...]}, where rows are the
 // screen's lines at the end, or where a step waited in vain; with `phone`
 // also whether the tap put the keyboard on the field (tapped), and the
@@ -284,6 +285,7 @@ async function main() {
         problems.push('the screen did not show ' + JSON.stringify(step.screen));
         return result;
       }
+      if (plan.firstScreen) return result;
       await look(index === 0 ? 'before the first line' : 'at prompt ' + (index + 1));
       if (plan.phone && index === 0) result.tapped = await tapConsole(page);
       for (const action of step.actions) await act(page, cdp, action);
