@@ -44,10 +44,11 @@ from transcript import wasm_code_location  # noqa: E402
 
 DRIVER = os.path.join(HERE, "drive_page.js")
 CHROMIUM = "/usr/bin/chromium"
-# The widths in CSS pixels of the phones that the page is tried on, and a
-# phone's height.
+# The widths in CSS pixels of the phones that the page is tried on, and the
+# height that such a phone shows above its open keyboard, less than a
+# session's lines take.
 PHONE_WIDTHS = (320, 360, 390)
-PHONE_HEIGHT = 700
+PHONE_HEIGHT = 300
 SMALLEST_TEXT = 12  # CSS pixels
 
 
@@ -158,7 +159,8 @@ def check(result, final, exit_code):
 
 def check_phone(result, width):
     """On a phone: the tap put the keyboard on the field, nothing runs off
-    the screen's side and no text is smaller than SMALLEST_TEXT."""
+    the screen's side, no text is smaller than SMALLEST_TEXT and the field
+    is in view at every prompt."""
     if not result.get("tapped"):
         raise Failure("a tap on the console did not put the keyboard on the field")
     layout = result["layout"]
@@ -166,6 +168,8 @@ def check_phone(result, width):
         raise Failure("the page is %(scrollWidth)d px wide on a screen of %(innerWidth)d px" % layout)
     if layout["smallestText"] < SMALLEST_TEXT:
         raise Failure("text of %s px" % layout["smallestText"])
+    if layout["fieldOutOfView"]:
+        raise Failure("the field is out of view %s" % ", ".join(layout["fieldOutOfView"]))
 
 
 def check_axe(result):

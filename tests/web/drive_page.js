@@ -22,7 +22,8 @@
 // The result: {rows, exitCode, problems: [...]}, where rows are the
 // screen's lines at the end, or where a step waited in vain; with `phone`
 // also whether the tap put the keyboard on the field (tapped), and the
-// page's widest extent and smallest text (layout); with `axe` the
+// page's widest extent, its smallest text and where the field was out of
+// view (layout); with `axe` the
 // violations found (axe, one entry per look); and the names in the
 // accessibility tree at the end (accessible). With `list`, the page is
 // only loaded, and the result holds the lines of its list of programs
@@ -178,7 +179,8 @@ async function tapConsole(page) {
   return page.evaluate(() => document.activeElement === document.getElementById('line'));
 }
 
-// How wide the page runs beyond the screen and its smallest text.
+// How wide the page runs beyond the screen, its smallest text, and
+// whether the field is in view.
 async function layout(page) {
   return page.evaluate(() => {
     let smallest = Infinity;
@@ -188,7 +190,14 @@ async function layout(page) {
       }
       smallest = Math.min(smallest, parseFloat(getComputedStyle(element).fontSize));
     }
-    return {scrollWidth: document.scrollingElement.scrollWidth, innerWidth: window.innerWidth, smallestText: smallest};
+    // The field, while there is one, lies within what the screen shows.
+    const field = document.getElementById('line');
+    const box = field === null || field.hidden ? null : field.getBoundingClientRect();
+    const shown = window.visualViewport;
+    const fieldInView = box === null ||
+      box.top >= shown.offsetTop && box.bottom <= shown.offsetTop + shown.height && box.right <= shown.width;
+    return {scrollWidth: document.scrollingElement.scrollWidth, innerWidth: window.innerWidth, smallestText: smallest,
+            fieldInView};
   });
 }
 
@@ -257,9 +266,10 @@ async function main() {
       if (plan.axe) result.axe.push({state, violations: await axeViolations(page)});
       if (plan.phone) {
         const now = await layout(page);
-        if (result.layout === undefined) result.layout = now;
+        if (result.layout === undefined) result.layout = Object.assign(now, {fieldOutOfView: []});
         result.layout.scrollWidth = Math.max(result.layout.scrollWidth, now.scrollWidth);
         result.layout.smallestText = Math.min(result.layout.smallestText, now.smallestText);
+        if (!now.fieldInView) result.layout.fieldOutOfView.push(state);
       }
     };
     if (plan.axe) result.axe = [];
