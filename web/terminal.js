@@ -214,7 +214,7 @@
       },
       exit: function (code) {
         field.hidden = true;
-        document.querySelector('label[for="line"]').hidden = true;
+        document.getElementById('line-label').hidden = true;
         document.getElementById('exit-code').textContent = String(code);
         document.getElementById('ended').hidden = false;
         document.getElementById('again').focus();
