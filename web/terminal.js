@@ -233,13 +233,17 @@
   // Once visited over http(s), the site can be added to a home screen
   // (its manifest) and works offline: the service worker keeps its files.
   // Neither can be had from file://, where nothing needs them. The worker
-  // is registered after the program has been started, not before it.
+  // is registered once the page has loaded, so that the files that it
+  // keeps are not fetched while the program's script is.
   function offerOffline() {
     if (!/^https?:$/.test(location.protocol)) return;
     var manifest = document.createElement('link');
     manifest.rel = 'manifest';
     manifest.href = 'manifest.webmanifest';
     document.head.appendChild(manifest);
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('service-worker.js');
+    if (!('serviceWorker' in navigator)) return;
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('service-worker.js');
+    });
   }
 })();
