@@ -52,7 +52,7 @@ def static_page(site, folder):
     with open(os.path.join(site, "index.html"), encoding="utf-8") as f:
         page = f.read()
     heading = re.search(r'program=cosseries">([^<]*)<', page).group(1)
-    page = re.sub(r'<script [^>]*></script>\n', "", page)
+    page = re.sub(r'<script\b.*?</script>\n', "", page, flags=re.S)
     page = page.replace('<section id="console" aria-labelledby="program-heading" hidden>',
                         '<section id="console" aria-labelledby="program-heading">')
     page = page.replace('<h1 id="program-heading"></h1>', '<h1 id="program-heading">%s</h1>' % heading)
