@@ -17,7 +17,7 @@ session.
 
 The site is served over http by a plain static server on 127.0.0.1, and
 opened from file:// and offline too. The engine's traps are met in a page of
-their own (--trap-site), the terminal page with the trap probe as its
+their own (--trap-site), the console page with the trap probe as its
 program, so that the users' site stays without it.
 
     browser_sessions.py --site build/web/site --trap-site build/web/trap-site --web web --test typed_rootcalc
