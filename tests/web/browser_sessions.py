@@ -339,6 +339,11 @@ for width in PHONE_WIDTHS:
     for name in ("rootcalc", "cosseries", "gcdcalc"):
         for how in ("insert", "compose"):
             TESTS["phone_%d_%s_%s" % (width, how, name)] = (phone_session, name, width, how)
+TESTS["phone_360_edited_rootcalc"] = (
+    lambda options, program: session(
+        options, "typed", program, phone=360,
+        actions=lambda typed: [{"compose": "9"}, {"key": "Backspace"}, {"insert": typed.decode("latin-1")}]),
+    "rootcalc")
 TESTS["phone_320_failure_rootcalc"] = (
     lambda options, program: session(options, "failure", program, phone=320,
                                      actions=lambda typed: [{"insert": typed.decode("latin-1")}]), "rootcalc")
