@@ -49,6 +49,8 @@ CHROMIUM = "/usr/bin/chromium"
 # session's lines take.
 PHONE_WIDTHS = (320, 360, 390)
 PHONE_HEIGHT = 300
+# A phone whose keyboard opens over the lower part of a taller screen.
+TALL_PHONE_HEIGHT = 740
 SMALLEST_TEXT = 12  # CSS pixels
 
 
@@ -179,14 +181,17 @@ def check_axe(result):
 
 
 def session(options, kind, program, where="http", actions=actions_for, steps=None, end=None, exit_code=None,
-            phone=None, axe=False):
+            phone=None, axe=False, keyboard_opens_at=None):
     default_steps, default_end, default_exit = SESSIONS[kind][program]
     plan, final = plan_of(program, default_steps if steps is None else steps,
                           default_end if end is None else end, actions)
     page = "index.html?program=" + program
     exit_code = default_exit if exit_code is None else exit_code
     request = {"chromium": CHROMIUM, "steps": plan, "offline": where == "offline", "axe": axe}
-    if phone is not None:
+    if keyboard_opens_at is not None:
+        request["phone"] = {"width": phone, "height": TALL_PHONE_HEIGHT, "keyboardOpensAt": keyboard_opens_at,
+                            "keyboard": TALL_PHONE_HEIGHT - PHONE_HEIGHT}
+    elif phone is not None:
         request["phone"] = {"width": phone, "height": PHONE_HEIGHT}
     if where == "file":
         result = drive(options, dict(request, url="file://" + os.path.abspath(os.path.join(options.site, page))))
@@ -344,6 +349,11 @@ TESTS["phone_360_edited_rootcalc"] = (
         options, "typed", program, phone=360,
         actions=lambda typed: [{"compose": "9"}, {"key": "Backspace"}, {"insert": typed.decode("latin-1")}]),
     "rootcalc")
+# The keyboard opens at rootcalc's last question, when the field lies
+# below what the screen keeps above the keyboard.
+TESTS["phone_390_keyboard_opens_rootcalc"] = (
+    lambda options, program: session(options, "typed", program, phone=390, keyboard_opens_at=3,
+                                     actions=lambda typed: [{"insert": typed.decode("latin-1")}]), "rootcalc")
 TESTS["phone_320_failure_rootcalc"] = (
     lambda options, program: session(options, "failure", program, phone=320,
                                      actions=lambda typed: [{"insert": typed.decode("latin-1")}]), "rootcalc")

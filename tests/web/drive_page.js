@@ -16,9 +16,11 @@
 // page reloaded before the first step. With `phone` ({width, height}), the
 // page is a phone's of that size with a touch screen, and the first
 // action of the first step is a tap on the console, with nothing focused
-// before it. With `axe`, axe-core checks the page at each step and at the
-// end. With `firstScreen`, the driver stops once the first step's screen
-// shows, before its actions.
+// before it. With phone.keyboardOpensAt (a step's index), the phone's
+// keyboard opens at that step after a tap, taking phone.keyboard pixels of
+// the screen's height. With `axe`, axe-core checks the page at each step
+// and at the end. With `firstScreen`, the driver stops once the first
+// step's screen shows, before its actions.
 // The result: {rows, exitCode, problems: [...]}, where rows are the
 // screen's lines at the end, or where a step waited in vain; with `phone`
 // also whether the tap put the keyboard on the field (tapped), and the
@@ -179,6 +181,17 @@ async function tapConsole(page) {
   return page.evaluate(() => document.activeElement === document.getElementById('line'));
 }
 
+// A phone's keyboard opening under the page at a tap: the screen shows
+// `keyboard` pixels less of the page's height, and the page has a moment
+// to answer before it is looked at.
+async function openKeyboard(page, phone, look) {
+  await tapConsole(page);
+  await page.setViewport({width: phone.width, height: phone.height - phone.keyboard, deviceScaleFactor: 2,
+                          isMobile: true, hasTouch: true});
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  await look('the keyboard opened');
+}
+
 // How wide the page runs beyond the screen, its smallest text, and
 // whether the field is in view.
 async function layout(page) {
@@ -298,6 +311,7 @@ async function main() {
       if (plan.firstScreen) return result;
       await look(index === 0 ? 'before the first line' : 'at prompt ' + (index + 1));
       if (plan.phone && index === 0) result.tapped = await tapConsole(page);
+      if (plan.phone && index === plan.phone.keyboardOpensAt) await openKeyboard(page, plan.phone, look);
       for (const action of step.actions) await act(page, cdp, action);
       result.typedAt.push(await page.evaluate(() => window.keyDownAt));
     }
