@@ -4,7 +4,10 @@
 - What a browser downloads for one program, gzipped (gzip -9), file by file.
 - The time from the start of the navigation to the first prompt on the
   screen, in headless Chromium, over http from a static server on this
-  machine, by the page's own clock (tests/web/drive_page.js).
+  machine, by the page's own clock (tests/web/drive_page.js); beside it
+  the same time for a static page that shows the same first screen (the
+  console page with the prompt written into it, no script), the two
+  loaded in turn, a fresh browser for each load.
 - One pass of cosseries with x = 700: in the page, from the Enter after 700
   going down to the result line on the screen, by the page's clock; under node and natively as the average
   of 1,000 passes on a pipe, less the run of one pass (start-up and end).
@@ -17,9 +20,12 @@ Each figure is the median of --runs runs (default 5).
 import argparse
 import gzip
 import os
+import re
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -27,7 +33,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 
 import browser_sessions  # noqa: E402
 
-PAGE_FILES = ["index.html", "page.css", "terminal.js", "xterm.js", "xterm.css"]
+PAGE_FILES = ["index.html", "page.css", "terminal.js"]
+FIRST_SCREEN = b"Zadej cislo: "
 PASSES = 1000
 
 
@@ -39,9 +46,30 @@ def download(site, program):
     return sizes
 
 
+def static_page(site, folder):
+    """The console page as cosseries leaves it at its first prompt, written
+    out with no script: static.html in `folder`, beside the page's style."""
+    with open(os.path.join(site, "index.html"), encoding="utf-8") as f:
+        page = f.read()
+    heading = re.search(r'program=cosseries">([^<]*)<', page).group(1)
+    page = re.sub(r'<script\b.*?</script>\n', "", page, flags=re.S)
+    page = page.replace('<section id="console" aria-labelledby="program-heading" hidden>',
+                        '<section id="console" aria-labelledby="program-heading">')
+    page = page.replace('<h1 id="program-heading"></h1>', '<h1 id="program-heading">%s</h1>' % heading)
+    page = page.replace('role="log" aria-label="Výstup programu"></span>',
+                        'role="log" aria-label="Výstup programu">%s</span>' % FIRST_SCREEN.decode("latin-1"))
+    page = page.replace("<title>Numerické programy</title>", "<title>%s</title>" % heading)
+    if FIRST_SCREEN.decode("latin-1") not in page or "<script" in page:
+        raise SystemExit("the page has changed: the static page cannot be made from it")
+    with open(os.path.join(folder, "static.html"), "w", encoding="utf-8") as f:
+        f.write(page)
+    for name in ("page.css", "icon.svg"):
+        shutil.copy(os.path.join(site, name), folder)
+
+
 def page_timings(options):
     """(first prompt, one pass of x = 700) in milliseconds, one run."""
-    steps = [(b"Zadej cislo: ", b"700\n"),
+    steps = [(FIRST_SCREEN, b"700\n"),
              (browser_sessions.lines("x=700.000 y=-0.839 y1= 1.2E+0286") + b"Konec??? (k): ", b"k\n"), (b"", b"\n")]
     plan, _ = browser_sessions.plan_of("cosseries", steps, b"")
     server = browser_sessions.serve(options.site)
@@ -53,6 +81,20 @@ def page_timings(options):
     if result["problems"]:
         raise SystemExit("the page failed: %s" % result["problems"])
     return round(result["shownAt"][0]), round(result["shownAt"][1] - result["typedAt"][0])
+
+
+def static_timing(options, folder):
+    """When the static page's first screen showed, in milliseconds."""
+    plan, _ = browser_sessions.plan_of("cosseries", [(FIRST_SCREEN, b"")], b"")
+    server = browser_sessions.serve(folder)
+    try:
+        url = "http://127.0.0.1:%d/static.html" % server.server_address[1]
+        result = browser_sessions.drive(options, {"url": url, "steps": plan, "firstScreen": True})
+    finally:
+        server.stop()
+    if result["problems"] or result["shownAt"][0] is None:
+        raise SystemExit("the static page failed: %s" % result["problems"])
+    return round(result["shownAt"][0])
 
 
 def run_time(command, session):
@@ -85,9 +127,18 @@ def main():
             program, ", ".join("%s %.1f KB" % (name, size / 1000) for name, size in sizes.items()),
             sum(sizes.values()) / 1000))
 
-    timings = [page_timings(options) for _ in range(options.runs)]
-    print("page, first prompt: %d ms (runs: %s)" % (statistics.median(t[0] for t in timings),
-                                                    [t[0] for t in timings]))
+    # The two pages in turn, so that a spell of a busy machine falls on both.
+    timings = []
+    static = []
+    with tempfile.TemporaryDirectory() as folder:
+        static_page(options.site, folder)
+        for _ in range(options.runs):
+            timings.append(page_timings(options))
+            static.append(static_timing(options, folder))
+    first = statistics.median(t[0] for t in timings)
+    print("page, first prompt: %d ms (runs: %s)" % (first, [t[0] for t in timings]))
+    print("static page, the same first screen: %d ms (runs: %s)" % (statistics.median(static), static))
+    print("first prompt against the static page: %.2fx" % (first / statistics.median(static)))
     print("page, one pass of cosseries at x = 700: %d ms (runs: %s)" % (
         statistics.median(t[1] for t in timings), [t[1] for t in timings]))
     commands = [("native " + folder, [os.path.join(folder, "cosseries")]) for folder in options.native]

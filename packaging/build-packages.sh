@@ -12,7 +12,7 @@
 #        and C++ libraries installed through multiarch
 #   web  build/web/numconsole-<version>-web.zip, the site that runs the
 #        programs in a web browser and the licence, from the web build
-#        (preset "web"; xterm.js from "npm ci" in web/)
+#        (preset "web")
 #
 #   packaging/build-packages.sh            deb and zip
 #   packaging/build-packages.sh deb        the Debian package only

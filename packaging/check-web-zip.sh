@@ -22,7 +22,7 @@ trap 'rm -rf "$scratch"' EXIT
 root=$scratch/$folder
 
 # One folder with the page, what it loads and the licence, nothing else.
-expected=$(printf './%s\n' LICENSE index.html page.css terminal.js xterm.js xterm.css manifest.webmanifest \
+expected=$(printf './%s\n' LICENSE index.html page.css terminal.js manifest.webmanifest \
   icon.svg service-worker.js rootcalc.js cosseries.js gcdcalc.js | sort)
 actual=$(cd "$scratch" && find . -type f | sed "s|^\./$folder/|./|" | sort)
 [ "$actual" = "$expected" ] || fail "the zip holds:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"

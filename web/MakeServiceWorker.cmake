@@ -1,8 +1,7 @@
-# Writes the site's service worker from its template: the files of the site
-# folder SITE that it keeps, and a name for its cache made of the project's
-# VERSION and a hash of those files.
-file(GLOB files RELATIVE ${SITE} ${SITE}/*)
-list(REMOVE_ITEM files service-worker.js)
+# Writes the site's service worker from its template: the files FILES (names
+# in the site folder SITE, separated by commas) that it keeps, and a name for
+# its cache made of the project's VERSION and a hash of those files.
+string(REPLACE "," ";" files "${FILES}")
 list(SORT files)
 set(hashes "")
 # The folder itself is index.html.

@@ -1,116 +1,203 @@
-// The console of the page: an xterm.js terminal that edits a line as a
-// console does, and hands the program one line per read.
+// The console of the page: what the program writes is text in the page
+// (#screen, a live region that a screen reader reads out as it grows), and
+// the line being typed is a native text field (#line) right after it, so
+// that a phone's keyboard, its suggestions and dictation edit it as any
+// field. The program is handed one finished line per read.
 //
 // index.html?program=rootcalc starts rootcalc (or cosseries, gcdcalc) at
 // once; without the parameter the page lists the three. The program's
 // script is loaded with a plain script tag, which works from file:// too.
-// It finds the terminal as Module.terminal (console/system/
+// It finds the console as Module.terminal (console/system/
 // platform_javascript.js says what it asks of it).
 (function () {
   'use strict';
 
   // The programs are those that the page lists, as index.html?program=...
-  var PROGRAMS = Array.prototype.map.call(document.querySelectorAll('#programs a'), function (link) {
+  var links = document.querySelectorAll('#programs a');
+  var PROGRAMS = Array.prototype.map.call(links, function (link) {
     return new URL(link.href).searchParams.get('program');
   });
   var program = new URLSearchParams(location.search).get('program');
+  var chosen = PROGRAMS.indexOf(program);
 
-  // Once visited over http(s), the site can be added to a home screen
-  // (its manifest) and works offline: the service worker keeps its files.
-  // Neither can be had from file://, where nothing needs them.
-  if (/^https?:$/.test(location.protocol)) {
-    var manifest = document.createElement('link');
-    manifest.rel = 'manifest';
-    manifest.href = 'manifest.webmanifest';
-    document.head.appendChild(manifest);
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('service-worker.js');
-  }
-
-  if (PROGRAMS.indexOf(program) < 0) {
+  if (chosen < 0) {
     document.getElementById('programs').hidden = false;
+    offerOffline();
     return;
   }
-  document.title = program;
+
+  // The program's script first, so that it loads while the console is set
+  // up; it runs once this script has put Module in place.
+  var script = document.createElement('script');
+  script.src = program + '.js';
+  script.async = false;
+
+  var heading = links[chosen].textContent;
+  document.title = heading;
+  document.getElementById('program-heading').textContent = heading;
   document.getElementById('console').hidden = false;
 
-  var terminal = new Terminal({convertEol: false, cursorBlink: true, scrollback: 1000});
-  terminal.open(document.getElementById('terminal'));
-  terminal.focus();
-
+  var screen = document.getElementById('screen');
+  var field = document.getElementById('line');
   var encoder = new TextEncoder();
-  var ENTER = '\r';
-  var END_OF_INPUT = '\x04';  // Ctrl-D
   var CTRL_Z = '\x1a';
 
-  // What was typed or pasted and is not yet edited into a line: a line is
-  // edited, and echoed, when the program reads, so that pasted lines are
-  // fed one by one and each shows after its prompt.
-  var keys = '';
-  var line = '';            // the line being edited
-  var ready = null;         // bytes of a finished line that the program has not read yet
+  // The screen: the finished lines, each a text node of its own so that a
+  // screen reader announces it as it comes, and the line being written.
+  var current = document.createTextNode('');
+  screen.appendChild(current);
+  var column = 0;             // where the next character goes in the current line
+  var carriageReturn = false; // a CR that may be the first half of CR LF
+
+  function newLine() {
+    current.data += '\n';
+    current = document.createTextNode('');
+    screen.appendChild(current);
+    column = 0;
+  }
+
+  // Shows text as a console does: CR LF ends a line, a lone CR goes back
+  // to the line's start, where what follows overwrites what was there.
+  function show(text) {
+    var line = current.data;
+    for (var i = 0; i < text.length; i++) {
+      var character = text[i];
+      if (carriageReturn) {
+        carriageReturn = false;
+        if (character !== '\n') column = 0;
+      }
+      if (character === '\r') {
+        carriageReturn = true;
+      } else if (character === '\n') {
+        current.data = line;
+        newLine();
+        line = '';
+      } else {
+        line = column === line.length ? line + character
+                                      : line.slice(0, column) + character + line.slice(column + 1);
+        column++;
+      }
+    }
+    current.data = line;
+    keepInView();
+  }
+
+  // The field stays in view, above a phone's keyboard too, which shrinks
+  // the visual viewport when it opens.
+  function keepInView() {
+    if (field.hidden) return;
+    var viewport = window.visualViewport;
+    var box = field.getBoundingClientRect();
+    var bottom = viewport ? viewport.offsetTop + viewport.height : window.innerHeight;
+    if (box.bottom > bottom) window.scrollBy(0, box.bottom - bottom + 4);
+  }
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', keepInView);
+
+  // The lines sent and not yet read: {echo, text} for a line that goes
+  // with what it shows when the program reads it, or {end: true} for the
+  // end of the input. A line is echoed when the program reads it, so that
+  // pasted lines each show after their prompt.
+  var sent = [];
+  var ready = null;         // bytes of a line that the program has not read in full
   var inputEnded = false;
   var waiting = null;       // the read that waits: {size, resolve}
 
-  function take(size) {
-    var bytes = ready.subarray(0, size);
-    ready = ready.length > size ? ready.subarray(size) : null;
-    return bytes;
-  }
-
-  function finish(text) {
-    line = '';
-    ready = encoder.encode(text);
-  }
-
-  // Edits the waiting keys into a line, as far as they go.
-  function edit() {
-    while (ready === null && !inputEnded && keys.length > 0) {
-      var key = keys[0];
-      keys = keys.slice(1);
-      if (key === ENTER || key === '\n') {
-        if (key === ENTER && keys[0] === '\n') keys = keys.slice(1);  // a pasted CR LF
-        terminal.write('\r\n');
-        finish(line + '\n');
-      } else if (key === '\x7f' || key === '\b') {
-        if (line.length > 0) {
-          // One character, which may be two UTF-16 units.
-          var last = Array.from(line).pop();
-          line = line.slice(0, line.length - last.length);
-          terminal.write('\b \b');
-        }
-      } else if (key === END_OF_INPUT) {
-        // On an empty line the end of the input; otherwise the line goes
-        // as it is, without a line end.
-        if (line.length === 0) inputEnded = true;
-        else finish(line);
-      } else if (key === CTRL_Z) {
-        terminal.write('^Z');
-        finish(line + CTRL_Z);
-      } else if (key >= ' ' || key === '\t') {
-        line += key;
-        terminal.write(key);
-      }
-    }
-  }
-
   function serve() {
     if (waiting === null) return;
-    edit();
+    while (ready === null && !inputEnded && sent.length > 0) {
+      var line = sent.shift();
+      if (line.end) {
+        inputEnded = true;
+      } else {
+        show(line.echo);
+        ready = encoder.encode(line.text);
+      }
+    }
+    var read = waiting;
     if (ready !== null) {
-      var read = waiting;
       waiting = null;
-      read.resolve(take(read.size));
+      var bytes = ready.subarray(0, read.size);
+      ready = ready.length > read.size ? ready.subarray(read.size) : null;
+      read.resolve(bytes);
     } else if (inputEnded) {
-      var ended = waiting;
       waiting = null;
-      ended.resolve(new Uint8Array(0));
+      read.resolve(new Uint8Array(0));
     }
   }
 
-  terminal.onData(function (data) {
-    keys += data;
+  function send(line) {
+    sent.push(line);
     serve();
+  }
+
+  // Takes the text typed in the field, which empties.
+  function takeField() {
+    var text = field.value;
+    field.value = '';
+    return text;
+  }
+
+  field.addEventListener('keydown', function (event) {
+    if (event.isComposing) return;
+    var control = event.ctrlKey && !event.altKey && !event.metaKey;
+    var letter = event.key.length === 1 ? event.key.toLowerCase() : '';
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      var text = takeField();
+      send({echo: text + '\r\n', text: text + '\n'});
+    } else if (control && (letter === 'd' || event.code === 'KeyD')) {
+      // Ctrl-D: on an empty line the end of the input; otherwise the line
+      // goes as it is, without a line end, and the input goes on.
+      event.preventDefault();
+      if (field.value === '') send({end: true});
+      else {
+        var part = takeField();
+        send({echo: part, text: part});
+      }
+    } else if (control && (letter === 'z' || event.code === 'KeyZ')) {
+      // Ctrl-Z: byte 26, shown as ^Z, with the text before it.
+      event.preventDefault();
+      var before = takeField();
+      send({echo: before + '^Z', text: before + CTRL_Z});
+    }
   });
+
+  // Pasted lines go one by one, each as if typed and sent with Enter; what
+  // follows the last line end stays in the field.
+  field.addEventListener('paste', function (event) {
+    var pasted = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    if (!/[\r\n]/.test(pasted)) return;
+    event.preventDefault();
+    var parts = pasted.split(/\r\n|\r|\n/);
+    var start = field.selectionStart, end = field.selectionEnd;
+    var after = field.value.slice(end);
+    parts[0] = field.value.slice(0, start) + parts[0];
+    var rest = parts.pop();
+    field.value = '';
+    parts.forEach(function (text) {
+      send({echo: text + '\r\n', text: text + '\n'});
+    });
+    field.value = rest + after;
+    field.setSelectionRange(rest.length, rest.length);
+  });
+
+  // A tap or a click anywhere on the console puts the keyboard on the
+  // field.
+  document.getElementById('lines').addEventListener('click', function () {
+    if (!field.hidden && document.activeElement !== field) field.focus();
+  });
+  field.addEventListener('focus', function () {
+    setTimeout(keepInView, 300);  // after a phone's keyboard has opened
+  });
+
+  // Bytes from the program show as Latin-1, one character each.
+  function text(bytes) {
+    var characters = '';
+    for (var i = 0; i < bytes.length; i += 8192) {
+      characters += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    }
+    return characters;
+  }
 
   window.Module = {
     terminal: {
@@ -123,9 +210,11 @@
       // Standard output and standard error share the screen, as on a
       // console.
       write: function (handle, bytes) {
-        terminal.write(bytes);
+        show(text(bytes));
       },
       exit: function (code) {
+        field.hidden = true;
+        document.getElementById('line-label').hidden = true;
         document.getElementById('exit-code').textContent = String(code);
         document.getElementById('ended').hidden = false;
         document.getElementById('again').focus();
@@ -137,7 +226,24 @@
     location.reload();
   });
 
-  var script = document.createElement('script');
-  script.src = program + '.js';
+  field.focus();
   document.body.appendChild(script);
+  offerOffline();
+
+  // Once visited over http(s), the site can be added to a home screen
+  // (its manifest) and works offline: the service worker keeps its files.
+  // Neither can be had from file://, where nothing needs them. The worker
+  // is registered once the page has loaded, so that the files that it
+  // keeps are not fetched while the program's script is.
+  function offerOffline() {
+    if (!/^https?:$/.test(location.protocol)) return;
+    var manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'manifest.webmanifest';
+    document.head.appendChild(manifest);
+    if (!('serviceWorker' in navigator)) return;
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('service-worker.js');
+    });
+  }
 })();

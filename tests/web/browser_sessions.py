@@ -1,23 +1,31 @@
 #!/usr/bin/env python3
-"""Sessions of the three programs in the terminal page, in each of three
+"""Sessions of the three programs in the console page, in each of three
 browser engines: Chromium, Firefox ESR and WebKitGTK (engines.js).
 
-Each session is typed as a person types it, and the terminal's rows must
-equal the screen of the native program on a console: what the console
-sessions (console_session.py) see the program write before each wait, with
-the console's echo of what was typed, the failure report's address aside.
-The exit code shows in the element exit-code, and the page raises no error,
-logs nothing and asks for nothing outside its folder.
+Each session is typed as a person types it, and the lines of the page's
+screen must equal the screen of the native program on a console: what the
+console sessions (console_session.py) see the program write before each
+wait, with the console's echo of what was typed, the failure report's
+address aside; a line longer than the page is wide wraps, so lines are
+compared, not rows. The exit code shows in the element exit-code, the page
+raises no error, logs nothing and asks for nothing outside its folder, and
+a screen reader finds every line of the screen in the accessibility tree.
+
+Sessions run on a phone's screen too, at the widths of small phones with a
+touch screen and the text sent as a phone's keyboard sends it; axe-core
+checks the list and each program's page before, during and after a
+session. Those need Chromium's own protocol (a phone's screen and keyboard,
+the accessibility tree) and run there alone.
 
 The site is served over http by a plain static server on 127.0.0.1, and
 opened from file:// and offline too: offline is the page loaded once over
 http, its service worker in control, then the server stopped and the page
-loaded again. The engine's traps are met in a page of
-their own (--trap-site), the terminal page with the trap probe as its
-program, so that the users' site stays without it.
+loaded again. The engine's traps are met in a page of their own
+(--trap-site), the console page with the trap probe as its program, so that
+the users' site stays without it.
 
-Each test runs in each engine, named ENGINE.TEST; an engine that is not
-installed skips its tests.
+Each test is named ENGINE.TEST; an engine that is not installed skips its
+tests.
 
     browser_sessions.py --site build/web/site --trap-site build/web/trap-site --web web --test firefox.typed_rootcalc
 """
@@ -45,11 +53,18 @@ DRIVER = os.path.join(HERE, "drive_page.js")
 ENGINES = os.path.join(HERE, "engines.js")
 ENGINE_NAMES = ("chromium", "firefox", "webkit")
 STOP = "/.stop-server"  # a POST there stops the site's server
-COLUMNS = 80  # xterm.js's width by default
+# The widths in CSS pixels of the phones that the page is tried on, and the
+# height that such a phone shows above its open keyboard, less than a
+# session's lines take.
+PHONE_WIDTHS = (320, 360, 390)
+PHONE_HEIGHT = 300
+# A phone whose keyboard opens over the lower part of a taller screen.
+TALL_PHONE_HEIGHT = 740
+SMALLEST_TEXT = 12  # CSS pixels
 
 
-def rows_of(screen):
-    """The rows that a console of COLUMNS columns shows for these bytes."""
+def lines_of(screen):
+    """The lines that a console shows for these bytes, however wide it is."""
     rows = [""]
     column = 0
     for byte in screen.decode("latin-1"):
@@ -59,9 +74,6 @@ def rows_of(screen):
             rows.append("")
             column = 0
         else:
-            if column == COLUMNS:
-                rows.append("")
-                column = 0
             row = rows[-1].ljust(column)
             rows[-1] = row[:column] + byte + row[column + 1:]
             column += 1
@@ -72,8 +84,9 @@ def rows_of(screen):
 
 
 def echo(typed):
-    """What a console shows of a typed line: its characters, and a line end."""
-    return typed.replace(b"\n", b"\r\n")
+    """What a console shows of a typed line: its characters, and a line end;
+    Ctrl-Z as ^Z."""
+    return typed.replace(b"\n", b"\r\n").replace(b"\x1a", b"^Z")
 
 
 def report(failure_class, message):
@@ -104,9 +117,9 @@ def plan_of(program, steps, end, actions=actions_for):
     plan = []
     for before, typed in steps:
         shown += before
-        plan.append({"screen": rows_of(shown), "actions": actions(typed)})
+        plan.append({"screen": lines_of(shown), "actions": actions(typed)})
         shown += echo(typed)
-    final = rows_of(shown + end)
+    final = lines_of(shown + end)
     return plan, [row.replace("{module}", program) for row in final]
 
 
@@ -167,25 +180,65 @@ def check(result, final, exit_code):
         raise Failure("exit code %r, expected %d" % (result["exitCode"], exit_code))
     if not result.get("again"):
         raise Failure("the page does not offer to start the program again")
+    # A screen reader has each line of the screen, prompts and results
+    # (where the engine shows the driver its accessibility tree).
+    if result.get("accessible") is None:
+        return
+    heard = masked("\n".join(result["accessible"]))
+    unheard = [row for row in final if row.strip() and row.strip() not in heard]
+    if unheard:
+        raise Failure("not in the accessibility tree: %r\n  tree %r" % (unheard, result["accessible"]))
 
 
-def session(options, kind, program, where="http", actions=actions_for, steps=None, end=None, exit_code=None):
+def check_phone(result, width):
+    """On a phone: the tap put the keyboard on the field, nothing runs off
+    the screen's side, no text is smaller than SMALLEST_TEXT and the field
+    is in view at every prompt."""
+    if not result.get("tapped"):
+        raise Failure("a tap on the console did not put the keyboard on the field")
+    layout = result["layout"]
+    if layout["innerWidth"] != width or layout["scrollWidth"] > layout["innerWidth"]:
+        raise Failure("the page is %(scrollWidth)d px wide on a screen of %(innerWidth)d px" % layout)
+    if layout["smallestText"] < SMALLEST_TEXT:
+        raise Failure("text of %s px" % layout["smallestText"])
+    if layout["fieldOutOfView"]:
+        raise Failure("the field is out of view %s" % ", ".join(layout["fieldOutOfView"]))
+
+
+def check_axe(result):
+    found = ["%s: %s" % (look["state"], violation) for look in result["axe"] for violation in look["violations"]]
+    if found or not result["axe"]:
+        raise Failure("axe-core: %s" % ("; ".join(found) or "did not run"))
+
+
+def session(options, kind, program, where="http", actions=actions_for, steps=None, end=None, exit_code=None,
+            phone=None, axe=False, keyboard_opens_at=None):
     default_steps, default_end, default_exit = SESSIONS[kind][program]
     plan, final = plan_of(program, default_steps if steps is None else steps,
                           default_end if end is None else end, actions)
     page = "index.html?program=" + program
+    exit_code = default_exit if exit_code is None else exit_code
+    request = {"steps": plan, "end": final, "axe": axe}
+    if keyboard_opens_at is not None:
+        request["phone"] = {"width": phone, "height": TALL_PHONE_HEIGHT, "keyboardOpensAt": keyboard_opens_at,
+                            "keyboard": TALL_PHONE_HEIGHT - PHONE_HEIGHT}
+    elif phone is not None:
+        request["phone"] = {"width": phone, "height": PHONE_HEIGHT}
     if where == "file":
-        url = "file://" + os.path.abspath(os.path.join(options.site, page))
-        check(drive(options, {"url": url, "steps": plan, "end": final}), final, default_exit)
-        return
-    server = serve(options.site)
-    try:
-        root = "http://127.0.0.1:%d" % server.server_address[1]
-        result = drive(options, {"url": root + "/" + page, "steps": plan, "end": final,
-                                 "offline": root + STOP if where == "offline" else None})
-    finally:
-        server.stop()
-    check(result, final, default_exit if exit_code is None else exit_code)
+        result = drive(options, dict(request, url="file://" + os.path.abspath(os.path.join(options.site, page))))
+    else:
+        server = serve(options.site)
+        try:
+            root = "http://127.0.0.1:%d" % server.server_address[1]
+            result = drive(options, dict(request, url=root + "/" + page,
+                                         offline=root + STOP if where == "offline" else None))
+        finally:
+            server.stop()
+    check(result, final, exit_code)
+    if phone is not None:
+        check_phone(result, phone)
+    if axe:
+        check_axe(result)
 
 
 def edited_answer(typed):
@@ -218,20 +271,63 @@ def end_of_input(options, program):
             actions=lambda typed: [{"chord": ["Control", "KeyD"]}])
 
 
+# The page's own words, in Czech with its diacritics, as the list shows
+# them.
+LISTED = [
+    "rootcalc: kvadratická rovnice A x^2 + B x + C = 0",
+    "cosseries: kosinus čísla x a jeho Taylorův rozvoj",
+    "gcdcalc: největší společný dělitel dvou celých čísel",
+]
+
+
 def program_list(options, _):
+    """The page without a program lists the three, and axe-core finds
+    nothing wrong with it."""
     server = serve(options.site)
     try:
         url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
-        result = drive(options, {"url": url, "steps": [], "list": True})
+        result = drive(options, {"url": url, "steps": [], "list": True, "axe": True})
     finally:
         server.stop()
     if result["problems"]:
         raise Failure("; ".join(result["problems"]))
-    names = [item.split(":")[0] for item in result["items"]]
-    if names != ["rootcalc", "cosseries", "gcdcalc"] or result["terminal"]:
-        raise Failure("the page offers %r, terminal %r" % (result["items"], result["terminal"]))
-    if any(not item.isascii() for item in result["items"]):
-        raise Failure("a line with diacritics: %r" % result["items"])
+    if result["items"] != LISTED or result["terminal"]:
+        raise Failure("the page offers %r, console shown %r" % (result["items"], result["terminal"]))
+    check_axe(result)
+
+
+def keys_then_answer(*keys):
+    """Keys pressed before each answer is typed."""
+    return lambda typed: [{"key": key} for key in keys] + actions_for(typed)
+
+
+def ctrl_d_after_text(options, program):
+    """Ctrl-D after text sends the text without a line end, and the input
+    goes on: 7, Ctrl-D, then 00 and Enter are read as 700."""
+    def actions(typed):
+        if typed != b"700\n":
+            return actions_for(typed)
+        return [{"text": "7"}, {"chord": ["Control", "KeyD"]}, {"text": "00\n"}]
+    steps = [(b"Zadej cislo: ", b"700\n"),
+             (lines("x=700.000 y=-0.839 y1= 1.2E+0286") + b"Konec??? (k): ", b"k\n"), (b"", b"\n")]
+    session(options, "typed", program, steps=steps, actions=actions)
+
+
+def ctrl_z_after_text(options, program):
+    """Ctrl-Z after text sends the text and byte 26, which ends rootcalc's
+    input: C is 2, and the choice meets the end of the input."""
+    asked = cases_rootcalc.TITLE + b"zadej A: zadej B: zadej C: "
+    steps = CONSOLE_STEPS[program][:2] + [(b"zadej C: ", b"2\x1a")]
+    end = cases_rootcalc.ONE_PASS[len(asked):]
+    session(options, "typed", program, steps=steps, end=end,
+            actions=lambda typed: [{"text": "2"}, {"chord": ["Control", "KeyZ"]}] if typed == b"2\x1a"
+            else actions_for(typed))
+
+
+def phone_session(options, program, width, how):
+    """The typed session on a phone's screen, each line sent as its keyboard
+    sends it (how: insert or compose)."""
+    session(options, "typed", program, phone=width, actions=lambda typed: [{how: typed.decode("latin-1")}])
 
 
 PROBE = cases_traps.PROGRAM
@@ -259,23 +355,56 @@ PAGE_TESTS = {}
 for name in ("rootcalc", "cosseries", "gcdcalc"):
     PAGE_TESTS["typed_" + name] = (lambda options, program: session(options, "typed", program), name)
     PAGE_TESTS["failure_" + name] = (lambda options, program: session(options, "failure", program), name)
-PAGE_TESTS["edited_rootcalc"] = (lambda options, program: session(options, "typed", program, actions=edited_answer),
-                            "rootcalc")
+PAGE_TESTS["edited_rootcalc"] = (
+    lambda options, program: session(options, "typed", program, actions=edited_answer), "rootcalc")
 PAGE_TESTS["pasted_rootcalc"] = (pasted_at_once, "rootcalc")
 PAGE_TESTS["end_of_input_cosseries"] = (end_of_input, "cosseries")
-PAGE_TESTS["file_rootcalc"] = (lambda options, program: session(options, "typed", program, where="file"), "rootcalc")
-PAGE_TESTS["file_failure_gcdcalc"] = (lambda options, program: session(options, "failure", program, where="file"),
-                                 "gcdcalc")
-PAGE_TESTS["offline_cosseries"] = (lambda options, program: session(options, "typed", program, where="offline"),
-                              "cosseries")
+PAGE_TESTS["file_rootcalc"] = (
+    lambda options, program: session(options, "typed", program, where="file"), "rootcalc")
+PAGE_TESTS["file_failure_gcdcalc"] = (
+    lambda options, program: session(options, "failure", program, where="file"), "gcdcalc")
+PAGE_TESTS["offline_cosseries"] = (
+    lambda options, program: session(options, "typed", program, where="offline"), "cosseries")
 PAGE_TESTS["program_list"] = (program_list, None)
+PAGE_TESTS["backspace_on_empty_line_rootcalc"] = (
+    lambda options, program: session(options, "typed", program, actions=keys_then_answer("Backspace", "Backspace")),
+    "rootcalc")
+PAGE_TESTS["ctrl_d_after_text_cosseries"] = (ctrl_d_after_text, "cosseries")
+PAGE_TESTS["ctrl_z_after_text_rootcalc"] = (ctrl_z_after_text, "rootcalc")
 for case in cases_traps.CASES:
     PAGE_TESTS["trap_" + case.name.replace("-", "_")] = (trap_in_page, case)
 
+# What needs Chromium's own protocol: a phone's screen and keyboard, and
+# axe-core beside the accessibility tree at every step.
+CHROMIUM_TESTS = {}
+for name in ("rootcalc", "cosseries", "gcdcalc"):
+    CHROMIUM_TESTS["axe_" + name] = (lambda options, program: session(options, "typed", program, axe=True), name)
+    CHROMIUM_TESTS["axe_failure_" + name] = (
+        lambda options, program: session(options, "failure", program, axe=True), name)
+for width in PHONE_WIDTHS:
+    for name in ("rootcalc", "cosseries", "gcdcalc"):
+        for how in ("insert", "compose"):
+            CHROMIUM_TESTS["phone_%d_%s_%s" % (width, how, name)] = (phone_session, name, width, how)
+CHROMIUM_TESTS["phone_360_edited_rootcalc"] = (
+    lambda options, program: session(
+        options, "typed", program, phone=360,
+        actions=lambda typed: [{"compose": "9"}, {"key": "Backspace"}, {"insert": typed.decode("latin-1")}]),
+    "rootcalc")
+# The keyboard opens at rootcalc's last question, when the field lies
+# below what the screen keeps above the keyboard.
+CHROMIUM_TESTS["phone_390_keyboard_opens_rootcalc"] = (
+    lambda options, program: session(options, "typed", program, phone=390, keyboard_opens_at=3,
+                                     actions=lambda typed: [{"insert": typed.decode("latin-1")}]), "rootcalc")
+CHROMIUM_TESTS["phone_320_failure_rootcalc"] = (
+    lambda options, program: session(options, "failure", program, phone=320,
+                                     actions=lambda typed: [{"insert": typed.decode("latin-1")}]), "rootcalc")
 
-# Every test in every engine.
+
+# Every test of the page in every engine, and Chromium's own.
 TESTS = {engine + "." + name: (engine, function) + tuple(arguments)
          for engine in ENGINE_NAMES for name, (function, *arguments) in PAGE_TESTS.items()}
+TESTS.update({"chromium." + name: ("chromium", function) + tuple(arguments)
+              for name, (function, *arguments) in CHROMIUM_TESTS.items()})
 
 
 def run_in_engine(options, engine, arguments):
