@@ -92,6 +92,9 @@ SESSIONS = {
                     report("EIntOverflow", "Integer overflow."), 1),
     },
 }
+# The function that holds a failure's reported address, as the module
+# names its functions.
+RAISED_IN = {"rootcalc": "Dialogue", "cosseries": "CosSeries", "gcdcalc": "Dialogue"}
 
 
 def actions_for(typed):
@@ -158,6 +161,14 @@ def masked(row):
     return INSTRUCTION_ADDRESS.sub(r"\1XXXXXXXX\2", ADDRESS.sub(r"\1XXXXXXXX.", row))
 
 
+def check_address(result, script, function):
+    """The report's address lies in `function` of the program's module."""
+    address = next(match.group(2) for match in map(ADDRESS.search, result["rows"]) if match)
+    where = wasm_code_location(script, int(address, 16))
+    if not any(function in name for name in where):
+        raise Failure("the report's address %s lies in %s, not in %s" % (address, where, function))
+
+
 def check(result, final, exit_code):
     if result["problems"]:
         raise Failure("; ".join(result["problems"]) + "\n  screen %r" % result["rows"])
@@ -176,16 +187,19 @@ def session(options, kind, program, where="http", actions=actions_for, steps=Non
     page = "index.html?program=" + program
     if where == "file":
         url = "file://" + os.path.abspath(os.path.join(options.site, page))
-        check(drive(options, {"url": url, "steps": plan, "end": final}), final, default_exit)
-        return
-    server = serve(options.site)
-    try:
-        root = "http://127.0.0.1:%d" % server.server_address[1]
-        result = drive(options, {"url": root + "/" + page, "steps": plan, "end": final,
-                                 "offline": root + STOP if where == "offline" else None})
-    finally:
-        server.stop()
+        result = drive(options, {"url": url, "steps": plan, "end": final})
+    else:
+        server = serve(options.site)
+        try:
+            root = "http://127.0.0.1:%d" % server.server_address[1]
+            result = drive(options, {"url": root + "/" + page, "steps": plan, "end": final,
+                                     "offline": root + STOP if where == "offline" else None})
+        finally:
+            server.stop()
     check(result, final, default_exit if exit_code is None else exit_code)
+    if kind == "failure" and options.symbols:
+        # The build's program beside its names: the same bytes as the site's.
+        check_address(result, os.path.join(options.symbols, program + ".js"), RAISED_IN[program])
 
 
 def edited_answer(typed):
@@ -249,10 +263,7 @@ def trap_in_page(options, case):
     url = "file://" + os.path.abspath(os.path.join(options.trap_site, "index.html?program=" + PROBE))
     result = drive(options, {"url": url, "steps": plan, "end": final})
     check(result, final, case.exit)
-    address = next(match.group(2) for match in map(ADDRESS.search, result["rows"]) if match)
-    where = wasm_code_location(os.path.join(options.trap_site, PROBE + ".js"), int(address, 16))
-    if not any(case.raised_in in function for function in where):
-        raise Failure("the report's address %s lies in %s, not in %s" % (address, where, case.raised_in))
+    check_address(result, os.path.join(options.trap_site, PROBE + ".js"), case.raised_in)
 
 
 PAGE_TESTS = {}
@@ -291,6 +302,8 @@ def main():
     parser.add_argument("--site", default=".", help="the site folder (build/web/site)")
     parser.add_argument("--trap-site", default=".", help="the trap probe's site (build/web/trap-site)")
     parser.add_argument("--web", default=".", help="the folder with node_modules (web/)")
+    parser.add_argument("--symbols", help="the folder of the programs with their functions' names (build/web/bin), "
+                        "to check where a failure's address lies")
     return run_listed(TESTS, parser, run_in_engine)
 
 

@@ -10,9 +10,10 @@
 // address aside), then performs its actions: {text} types characters,
 // {key} presses a key, {chord: [modifier, key]} presses a combination,
 // {paste} pastes a text. Once the program has ended, the driver waits a
-// while for the rows `end`, which the terminal may show after the end. With `offline` (the URL of the site's server's
-// stop), the page is loaded once, its service worker takes control, the
-// server is stopped and the page reloaded before the first step.
+// while for the rows `end`, which the terminal may show after the end.
+// With `offline` (the URL of the site's server's stop), the page is loaded
+// once, its service worker takes control, the server is stopped and the
+// page reloaded before the first step.
 // The result: {rows, exitCode, problems: [...]}, where rows are the screen
 // at the end, or where a step waited in vain. With `list`, the page is
 // only loaded, and the result holds the lines of its list of programs
