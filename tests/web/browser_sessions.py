@@ -105,6 +105,9 @@ SESSIONS = {
                     report("EIntOverflow", "Integer overflow."), 1),
     },
 }
+# The function that holds a failure's reported address, as the module
+# names its functions.
+RAISED_IN = {"rootcalc": "Dialogue", "cosseries": "CosSeries", "gcdcalc": "Dialogue"}
 
 
 def actions_for(typed):
@@ -171,6 +174,14 @@ def masked(row):
     return INSTRUCTION_ADDRESS.sub(r"\1XXXXXXXX\2", ADDRESS.sub(r"\1XXXXXXXX.", row))
 
 
+def check_address(result, script, function):
+    """The report's address lies in `function` of the program's module."""
+    address = next(match.group(2) for match in map(ADDRESS.search, result["rows"]) if match)
+    where = wasm_code_location(script, int(address, 16))
+    if not any(function in name for name in where):
+        raise Failure("the report's address %s lies in %s, not in %s" % (address, where, function))
+
+
 def check(result, final, exit_code):
     if result["problems"]:
         raise Failure("; ".join(result["problems"]) + "\n  screen %r" % result["rows"])
@@ -235,6 +246,9 @@ def session(options, kind, program, where="http", actions=actions_for, steps=Non
         finally:
             server.stop()
     check(result, final, exit_code)
+    if kind == "failure" and options.symbols:
+        # The build's program beside its names: the same bytes as the site's.
+        check_address(result, os.path.join(options.symbols, program + ".js"), RAISED_IN[program])
     if phone is not None:
         check_phone(result, phone)
     if axe:
@@ -345,10 +359,7 @@ def trap_in_page(options, case):
     url = "file://" + os.path.abspath(os.path.join(options.trap_site, "index.html?program=" + PROBE))
     result = drive(options, {"url": url, "steps": plan, "end": final})
     check(result, final, case.exit)
-    address = next(match.group(2) for match in map(ADDRESS.search, result["rows"]) if match)
-    where = wasm_code_location(os.path.join(options.trap_site, PROBE + ".js"), int(address, 16))
-    if not any(case.raised_in in function for function in where):
-        raise Failure("the report's address %s lies in %s, not in %s" % (address, where, case.raised_in))
+    check_address(result, os.path.join(options.trap_site, PROBE + ".js"), case.raised_in)
 
 
 PAGE_TESTS = {}
@@ -420,6 +431,8 @@ def main():
     parser.add_argument("--site", default=".", help="the site folder (build/web/site)")
     parser.add_argument("--trap-site", default=".", help="the trap probe's site (build/web/trap-site)")
     parser.add_argument("--web", default=".", help="the folder with node_modules (web/)")
+    parser.add_argument("--symbols", help="the folder of the programs with their functions' names (build/web/bin), "
+                        "to check where a failure's address lies")
     return run_listed(TESTS, parser, run_in_engine)
 
 
