@@ -19,6 +19,21 @@
 
 namespace console::platform {
 
+// What the code of a floating-point signal means, on every processor.
+FaultKind FloatingPointCodeKind(int code) {
+  switch (code) {
+    case FPE_INTDIV: return FaultKind::IntegerDivideByZero;
+    case FPE_INTOVF: return FaultKind::IntegerOverflow;
+    case FPE_FLTDIV: return FaultKind::FloatDivideByZero;
+    case FPE_FLTOVF: return FaultKind::FloatOverflow;
+    case FPE_FLTUND: return FaultKind::FloatUnderflow;
+    case FPE_FLTRES: return FaultKind::FloatInexactResult;
+    case FPE_FLTINV: return FaultKind::FloatInvalidOperation;
+    case FPE_FLTSUB: return FaultKind::ArrayBoundsExceeded;
+  }
+  return FaultKind::Other;
+}
+
 namespace {
 
 Handle SystemStandardHandle(StandardHandleKind kind) {
@@ -157,21 +172,6 @@ void SystemExitProcess(int code) { _exit(code); }
 FaultHandler installedHandler = nullptr;
 alignas(16) char alternateStack[64 * 1024];
 constexpr int kFaultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
-
-// What the code of a floating-point signal means, on every processor.
-FaultKind FloatingPointCodeKind(int code) {
-  switch (code) {
-    case FPE_INTDIV: return FaultKind::IntegerDivideByZero;
-    case FPE_INTOVF: return FaultKind::IntegerOverflow;
-    case FPE_FLTDIV: return FaultKind::FloatDivideByZero;
-    case FPE_FLTOVF: return FaultKind::FloatOverflow;
-    case FPE_FLTUND: return FaultKind::FloatUnderflow;
-    case FPE_FLTRES: return FaultKind::FloatInexactResult;
-    case FPE_FLTINV: return FaultKind::FloatInvalidOperation;
-    case FPE_FLTSUB: return FaultKind::ArrayBoundsExceeded;
-  }
-  return FaultKind::Other;
-}
 
 void OnFaultSignal(int signal, siginfo_t* info, void* contextPointer) {
   const auto& context = *static_cast<ucontext_t*>(contextPointer);

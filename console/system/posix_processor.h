@@ -22,9 +22,12 @@ bool WasWrite(const ucontext_t& context, const siginfo_t& info);
 // system may run. The kernel reports one as a protection fault or as an
 // illegal instruction, depending on the processor, so both ask.
 bool IsPrivilegedInstruction(const ucontext_t& context);
+// What the code of a floating-point signal means on every processor
+// (platform_posix.cpp).
+FaultKind FloatingPointCodeKind(int code);
 // The meaning of a floating-point trap: `byCode`, what its signal code
-// means on every processor (platform_posix.cpp), told apart further where
-// the unit's status in the context tells more.
+// means (FloatingPointCodeKind), told apart further where the unit's status
+// in the context tells more.
 FaultKind FloatingPointFaultKind(FaultKind byCode, const ucontext_t& context);
 
 }  // namespace console::platform

@@ -53,14 +53,16 @@ TEST(SignalContextX86_64, FloatingPointTrapsByCodeAndStatus) {
   };
   for (const auto& c : kCases) {
     const Context context(c.status, nullptr);
-    EXPECT_EQ(FloatingPointFaultKind(c.code, context.context), c.kind)
+    EXPECT_EQ(FloatingPointFaultKind(FloatingPointCodeKind(c.code), context.context), c.kind)
         << "code " << c.code << ", status " << c.status;
   }
   // Without the unit's state the status reads as nothing met.
   Context stateless(kDenormal, nullptr);
   stateless.context.uc_mcontext.fpregs = nullptr;
-  EXPECT_EQ(FloatingPointFaultKind(FPE_FLTUND, stateless.context), FaultKind::FloatUnderflow);
-  EXPECT_EQ(FloatingPointFaultKind(FPE_FLTINV, stateless.context), FaultKind::FloatInvalidOperation);
+  EXPECT_EQ(FloatingPointFaultKind(FloatingPointCodeKind(FPE_FLTUND), stateless.context),
+            FaultKind::FloatUnderflow);
+  EXPECT_EQ(FloatingPointFaultKind(FloatingPointCodeKind(FPE_FLTINV), stateless.context),
+            FaultKind::FloatInvalidOperation);
 }
 
 TEST(SignalContextX86_64, PrivilegedInstructionsByTheirBytes) {
