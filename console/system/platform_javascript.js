@@ -26,6 +26,33 @@ var LibraryNumconsoleHost = {
   $numconsoleCode: {
     code: null,  // as codeOfModule() reads it, once
 
+    // A reader of the module's bytes from `at` on: LEB128 numbers, unsigned
+    // and signed, as the format writes its counts, sizes and constants.
+    reader: function(bytes, at) {
+      return {
+        at: at,
+        leb: function() {
+          var value = 0;
+          for (var shift = 0;; shift += 7) {
+            var b = bytes[this.at++];
+            value += (b & 0x7F) * Math.pow(2, shift);
+            if (!(b & 0x80)) return value;
+          }
+        },
+        signedLeb: function() {
+          var value = 0;
+          var shift = 0;
+          var b;
+          do {
+            b = bytes[this.at++];
+            value += (b & 0x7F) * Math.pow(2, shift);
+            shift += 7;
+          } while (b & 0x80);
+          return b & 0x40 ? value - Math.pow(2, shift) : value;
+        },
+      };
+    },
+
     // Where the module's code section's contents start in its bytes, how
     // long they are, and where each function's body starts, by its index
     // (the imported functions come first in the index space and have no
@@ -34,55 +61,47 @@ var LibraryNumconsoleHost = {
       if (numconsoleCode.code !== null) return numconsoleCode.code;
       var bytes = getBinary(wasmBinaryFile);
       var code = {bytes: bytes, start: 0, size: 0, imported: 0, bodies: [], ends: []};
-      var at = 8;
-      function leb() {
-        var value = 0;
-        for (var shift = 0;; shift += 7) {
-          var b = bytes[at++];
-          value += (b & 0x7F) * Math.pow(2, shift);
-          if (!(b & 0x80)) return value;
-        }
-      }
+      var read = numconsoleCode.reader(bytes, 8);  // past the magic number and the version
       function limits() {
-        var flags = leb();
-        leb();
-        if (flags & 1) leb();
+        var flags = read.leb();
+        read.leb();
+        if (flags & 1) read.leb();
       }
-      while (at < bytes.length) {
-        var id = bytes[at++];
-        var size = leb();
-        var end = at + size;
+      while (read.at < bytes.length) {
+        var id = bytes[read.at++];
+        var size = read.leb();
+        var end = read.at + size;
         if (id == 2) {
           // The imports: functions, tables, memories, globals.
-          for (var count = leb(); count > 0; --count) {
+          for (var count = read.leb(); count > 0; --count) {
             for (var names = 0; names < 2; ++names) {  // the module's and the field's
-              var length = leb();
-              at += length;
+              var length = read.leb();
+              read.at += length;
             }
-            var kind = bytes[at++];
+            var kind = bytes[read.at++];
             if (kind == 0) {
               ++code.imported;
-              leb();
+              read.leb();
             } else if (kind == 1) {
-              ++at;
+              ++read.at;
               limits();
             } else if (kind == 2) {
               limits();
             } else {
-              at += 2;
+              read.at += 2;
             }
           }
         } else if (id == 10) {
-          code.start = at;
+          code.start = read.at;
           code.size = size;
-          for (var functions = leb(); functions > 0; --functions) {
-            var body = leb();
-            code.bodies.push(at);
-            at += body;
-            code.ends.push(at);
+          for (var functions = read.leb(); functions > 0; --functions) {
+            var body = read.leb();
+            code.bodies.push(read.at);
+            read.at += body;
+            code.ends.push(read.at);
           }
         }
-        at = end;
+        read.at = end;
       }
       numconsoleCode.code = code;
       return code;
@@ -243,44 +262,25 @@ var LibraryNumconsoleHost = {
       var index = code.bodies.indexOf(start);
       if (index < 0) return -1;
       var end = code.ends[index];
-      var at = start;
-      function leb() {
-        var value = 0;
-        for (var shift = 0;; shift += 7) {
-          var b = bytes[at++];
-          value += (b & 0x7F) * Math.pow(2, shift);
-          if (!(b & 0x80)) return value;
-        }
-      }
-      function signedLeb() {
-        var value = 0;
-        var shift = 0;
-        var b;
-        do {
-          b = bytes[at++];
-          value += (b & 0x7F) * Math.pow(2, shift);
-          shift += 7;
-        } while (b & 0x80);
-        return b & 0x40 ? value - Math.pow(2, shift) : value;
-      }
+      var read = numconsoleCode.reader(bytes, start);
       // The locals: a count of groups, each a count and a type.
-      for (var groups = leb(); groups > 0; --groups) {
-        leb();
-        ++at;
+      for (var groups = read.leb(); groups > 0; --groups) {
+        read.leb();
+        ++read.at;
       }
       var stack = [];  // the operands: a constant's value, or null
       var kinds = [];  // of the accesses that may leave the memory: 0 load, 1 store
       function pop(count) {
         for (var i = 0; i < count; ++i) stack.pop();
       }
-      while (at < end) {
-        var opcode = bytes[at++];
-        if (opcode == 0x0B && at == end) break;  // the function's end
+      while (read.at < end) {
+        var opcode = bytes[read.at++];
+        if (opcode == 0x0B && read.at == end) break;  // the function's end
         if (opcode == 0x41) {
-          stack.push(signedLeb());
+          stack.push(read.signedLeb());
         } else if (opcode >= 0x28 && opcode <= 0x3E) {
-          leb();  // alignment
-          var offset = leb();
+          read.leb();  // alignment
+          var offset = read.leb();
           var store = opcode >= 0x36;
           if (store) stack.pop();
           var address = stack.pop();
@@ -289,20 +289,20 @@ var LibraryNumconsoleHost = {
           }
           if (!store) stack.push(null);
         } else if (opcode == 0x20 || opcode == 0x23) {  // local.get, global.get
-          leb();
+          read.leb();
           stack.push(null);
         } else if (opcode == 0x21 || opcode == 0x24) {  // local.set, global.set
-          leb();
+          read.leb();
           pop(1);
         } else if (opcode == 0x22) {  // local.tee
-          leb();
+          read.leb();
           pop(1);
           stack.push(null);
         } else if (opcode == 0x42) {  // i64.const
-          signedLeb();
+          read.signedLeb();
           stack.push(null);
         } else if (opcode == 0x43 || opcode == 0x44) {  // f32.const, f64.const
-          at += opcode == 0x43 ? 4 : 8;
+          read.at += opcode == 0x43 ? 4 : 8;
           stack.push(null);
         } else if (opcode == 0x01) {  // nop
         } else if (opcode == 0x1A) {  // drop
