@@ -2,7 +2,8 @@
 // (#screen, a live region that a screen reader reads out as it grows), and
 // the line being typed is a native text field (#line) right after it, so
 // that a phone's keyboard, its suggestions and dictation edit it as any
-// field. The program is handed one finished line per read.
+// field. A read hands the program at most one finished line; a line longer
+// than the read asks for goes over several.
 //
 // index.html?program=rootcalc starts rootcalc (or cosseries, gcdcalc) at
 // once; without the parameter the page lists the three. The program's

@@ -1,7 +1,7 @@
 // The floating-point unit behind Extended as the run time and the tests
 // reach it, and the programs do not (console.h leaves this header out):
-// the bits of a value, which Extended::FromBits and Bits() give with
-// ExtendedBits defined here, and the control word that decides how the
+// the bits of a value, which Extended::FromBits and Bits() give as the
+// ExtendedBits of extended_bits.h, and the control word that decides how the
 // unit rounds and which exceptions stop a program.
 #pragma once
 
