@@ -275,8 +275,8 @@ async function main() {
   const problems = [];
   const result = {rows: [], exitCode: null, problems, shownAt: [], typedAt: []};
   const engine = plan.engine || 'chromium';
-  if ((plan.phone || plan.accessible) && engine !== 'chromium') {
-    problems.push('a phone and the accessibility tree are Chromium\'s alone');
+  if (plan.phone && engine !== 'chromium') {
+    problems.push('a phone\'s screen and keyboard are Chromium\'s alone');
     return result;
   }
   const page = await engines.launch(engine, webFolder);
