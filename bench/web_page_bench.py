@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """The figures of the web build (docs/performance.md, "In a web browser").
 
-- What a browser downloads for one program, gzipped (gzip -9), file by file.
+- What a browser downloads for one program, gzipped (gzip -9): its page,
+  which holds the console and the program.
 - The time from the start of the navigation to the first prompt on the
   screen, in headless Chromium, over http from a static server on this
   machine, by the page's own clock (tests/web/drive_page.js); beside it
   the same time for a static page that shows the same first screen (the
-  console page with the prompt written into it, no script), the two
+  program's page with the prompt written into it, no script), the two
   loaded in turn, a fresh browser for each load.
 - One pass of cosseries with x = 700: in the page, from the Enter after 700
   going down to the result line on the screen, by the page's clock; under node and natively as the average
@@ -33,38 +34,29 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 
 import browser_sessions  # noqa: E402
 
-PAGE_FILES = ["index.html", "page.css", "terminal.js"]
 FIRST_SCREEN = b"Zadej cislo: "
 PASSES = 1000
 
 
 def download(site, program):
-    sizes = {}
-    for name in PAGE_FILES + [program + ".js"]:
-        with open(os.path.join(site, name), "rb") as f:
-            sizes[name] = len(gzip.compress(f.read(), 9))
-    return sizes
+    """The program's page, which holds all that shows it, gzipped."""
+    with open(os.path.join(site, program + ".html"), "rb") as f:
+        return len(gzip.compress(f.read(), 9))
 
 
 def static_page(site, folder):
-    """The console page as cosseries leaves it at its first prompt, written
-    out with no script: static.html in `folder`, beside the page's style."""
-    with open(os.path.join(site, "index.html"), encoding="utf-8") as f:
+    """cosseries's page as it stands at its first prompt, written out with
+    no script: static.html in `folder`, beside the icon that it names."""
+    with open(os.path.join(site, "cosseries.html"), encoding="utf-8") as f:
         page = f.read()
-    heading = re.search(r'program=cosseries">([^<]*)<', page).group(1)
-    page = re.sub(r'<script\b.*?</script>\n', "", page, flags=re.S)
-    page = page.replace('<section id="console" aria-labelledby="program-heading" hidden>',
-                        '<section id="console" aria-labelledby="program-heading">')
-    page = page.replace('<h1 id="program-heading"></h1>', '<h1 id="program-heading">%s</h1>' % heading)
+    page = re.sub(r'<script>.*?</script>\n', "", page, flags=re.S)
     page = page.replace('role="log" aria-label="Výstup programu"></span>',
                         'role="log" aria-label="Výstup programu">%s</span>' % FIRST_SCREEN.decode("latin-1"))
-    page = page.replace("<title>Numerické programy</title>", "<title>%s</title>" % heading)
     if FIRST_SCREEN.decode("latin-1") not in page or "<script" in page:
         raise SystemExit("the page has changed: the static page cannot be made from it")
     with open(os.path.join(folder, "static.html"), "w", encoding="utf-8") as f:
         f.write(page)
-    for name in ("page.css", "icon.svg"):
-        shutil.copy(os.path.join(site, name), folder)
+    shutil.copy(os.path.join(site, "icon.svg"), folder)
 
 
 def page_timings(options):
@@ -74,7 +66,7 @@ def page_timings(options):
     plan, _ = browser_sessions.plan_of("cosseries", steps, b"")
     server = browser_sessions.serve(options.site)
     try:
-        url = "http://127.0.0.1:%d/index.html?program=cosseries" % server.server_address[1]
+        url = "http://127.0.0.1:%d/cosseries.html" % server.server_address[1]
         result = browser_sessions.drive(options, {"url": url, "steps": plan})
     finally:
         server.stop()
@@ -122,10 +114,7 @@ def main():
     options = parser.parse_args()
 
     for program in ("rootcalc", "cosseries", "gcdcalc"):
-        sizes = download(options.site, program)
-        print("download, gzipped, %s: %s, in all %.1f KB" % (
-            program, ", ".join("%s %.1f KB" % (name, size / 1000) for name, size in sizes.items()),
-            sum(sizes.values()) / 1000))
+        print("download, gzipped, %s.html: %.1f KB" % (program, download(options.site, program) / 1000))
 
     # The two pages in turn, so that a spell of a busy machine falls on both.
     timings = []

@@ -23,7 +23,7 @@ root=$scratch/$folder
 
 # One folder with the page, what it loads and the licence, nothing else.
 expected=$(printf './%s\n' LICENSE index.html page.css terminal.js manifest.webmanifest \
-  icon.svg service-worker.js rootcalc.js cosseries.js gcdcalc.js | sort)
+  icon.svg service-worker.js rootcalc.html cosseries.html gcdcalc.html | sort)
 actual=$(cd "$scratch" && find . -type f | sed "s|^\./$folder/|./|" | sort)
 [ "$actual" = "$expected" ] || fail "the zip holds:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
 

@@ -1,42 +1,23 @@
-// The console of the page: what the program writes is text in the page
-// (#screen, a live region that a screen reader reads out as it grows), and
-// the line being typed is a native text field (#line) right after it, so
-// that a phone's keyboard, its suggestions and dictation edit it as any
-// field. A read hands the program at most one finished line; a line longer
-// than the read asks for goes over several.
+// The console of a program's page: what the program writes is text in the
+// page (#screen, a live region that a screen reader reads out as it
+// grows), and the line being typed is a native text field (#line) right
+// after it, so that a phone's keyboard, its suggestions and dictation edit
+// it as any field. A read hands the program at most one finished line; a
+// line longer than the read asks for goes over several.
 //
-// index.html?program=rootcalc starts rootcalc (or cosseries, gcdcalc) at
-// once; without the parameter the page lists the three. The program's
-// script is loaded with a plain script tag, which works from file:// too.
-// It finds the console as Module.terminal (console/system/
-// platform_javascript.js says what it asks of it).
+// <program>.html holds this script, followed in the same script element by
+// the program's, which finds the console as Module.terminal (console/
+// system/platform_javascript.js says what it asks of it) and starts at
+// once.
+// index.html, the list of the programs, loads it from its own file for
+// what the two pages share: the site's offer to work offline.
 (function () {
   'use strict';
 
-  // The programs are those that the page lists, as index.html?program=...
-  var links = document.querySelectorAll('#programs a');
-  var PROGRAMS = Array.prototype.map.call(links, function (link) {
-    return new URL(link.href).searchParams.get('program');
-  });
-  var program = new URLSearchParams(location.search).get('program');
-  var chosen = PROGRAMS.indexOf(program);
-
-  if (chosen < 0) {
-    document.getElementById('programs').hidden = false;
+  if (document.getElementById('console') === null) {
     offerOffline();
     return;
   }
-
-  // The program's script first, so that it loads while the console is set
-  // up; it runs once this script has put Module in place.
-  var script = document.createElement('script');
-  script.src = program + '.js';
-  script.async = false;
-
-  var heading = links[chosen].textContent;
-  document.title = heading;
-  document.getElementById('program-heading').textContent = heading;
-  document.getElementById('console').hidden = false;
 
   var screen = document.getElementById('screen');
   var field = document.getElementById('line');
@@ -80,7 +61,20 @@
       }
     }
     current.data = line;
-    keepInView();
+    keepInViewSoon();
+  }
+
+  // After what the program writes, the field is put back in view in a task
+  // of its own: once for a burst of writes, and without a layout forced
+  // in the middle of the program's run.
+  var inViewSoon = false;
+  function keepInViewSoon() {
+    if (inViewSoon) return;
+    inViewSoon = true;
+    setTimeout(function () {
+      inViewSoon = false;
+      keepInView();
+    });
   }
 
   // The field stays in view, above a phone's keyboard too, which shrinks
@@ -227,15 +221,19 @@
     location.reload();
   });
 
-  field.focus();
-  document.body.appendChild(script);
+  // The field takes the focus once the program has started and written
+  // its first prompt: the layout that the focus forces then comes after
+  // the prompt, not before the program's start.
+  setTimeout(function () {
+    field.focus();
+  });
   offerOffline();
 
   // Once visited over http(s), the site can be added to a home screen
   // (its manifest) and works offline: the service worker keeps its files.
   // Neither can be had from file://, where nothing needs them. The worker
   // is registered once the page has loaded, so that the files that it
-  // keeps are not fetched while the program's script is.
+  // keeps are not fetched while the page is being put on the screen.
   function offerOffline() {
     if (!/^https?:$/.test(location.protocol)) return;
     var manifest = document.createElement('link');

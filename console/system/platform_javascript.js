@@ -175,9 +175,10 @@ var LibraryNumconsoleHost = {
 
     start: function() {
       numconsoleHost.host = !Module['terminal'] && ENVIRONMENT_IS_NODE ? numconsoleHost.node : numconsoleHost.page;
-      // The script's own file is known only while it is being run.
+      // The script's own file is known only while it is being run; a
+      // script written inside its page has the page's.
       numconsoleHost.script = typeof document != 'undefined' && document.currentScript ?
-          document.currentScript.src : typeof __filename != 'undefined' ? __filename : '';
+          document.currentScript.src || location.href : typeof __filename != 'undefined' ? __filename : '';
       // The host enters the module at two places: main, and the return of
       // a read that waited. An error out of the module there has unwound
       // its stack; both places hand it to ended(). In the page the program
@@ -515,8 +516,9 @@ var LibraryNumconsoleHost = {
 
   numconsole_host_module__deps: ['$numconsoleHost', '$numconsoleCode'],
   numconsole_host_module: function(name, nameSize, codeStart, codeSize) {
-    // rootcalc.js is the program rootcalc.
-    var file = numconsoleHost.script.replace(/[?#].*$/, '').replace(/^.*[\/\\]/, '').replace(/\.js$/, '');
+    // rootcalc.js, and the page rootcalc.html that holds it, are the
+    // program rootcalc.
+    var file = numconsoleHost.script.replace(/[?#].*$/, '').replace(/^.*[\/\\]/, '').replace(/\.(js|html)$/, '');
     stringToUTF8(decodeURIComponent(file), name, nameSize);
     var code = numconsoleCode.codeOfModule();
     HEAPU32[codeStart >> 2] = code.start;

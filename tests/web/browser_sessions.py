@@ -20,8 +20,9 @@ the accessibility tree) and run there alone.
 The site is served over http by a plain static server on 127.0.0.1, and
 opened from file:// and offline too: offline is the page loaded once over
 http, its service worker in control, then the server stopped and the page
-loaded again. The engine's traps are met in a page of their own
-(--trap-site), the console page with the trap probe as its program, so that
+loaded again. Each program has a page of its own, <program>.html, and the
+older address index.html?program=<program> leads to it. The engine's traps
+are met in a site of their own (--trap-site), the trap probe's page, so that
 the users' site stays without it.
 
 Each test is named ENGINE.TEST; an engine that is not installed skips its
@@ -223,11 +224,11 @@ def check_axe(result):
 
 
 def session(options, kind, program, where="http", actions=actions_for, steps=None, end=None, exit_code=None,
-            phone=None, axe=False, keyboard_opens_at=None):
+            phone=None, axe=False, keyboard_opens_at=None, page=None):
     default_steps, default_end, default_exit = SESSIONS[kind][program]
     plan, final = plan_of(program, default_steps if steps is None else steps,
                           default_end if end is None else end, actions)
-    page = "index.html?program=" + program
+    page = page or program + ".html"
     exit_code = default_exit if exit_code is None else exit_code
     request = {"steps": plan, "end": final, "axe": axe}
     if keyboard_opens_at is not None:
@@ -270,7 +271,7 @@ def pasted_at_once(options, program):
     plan[0]["actions"] = [{"paste": everything}]
     server = serve(options.site)
     try:
-        url = "http://127.0.0.1:%d/index.html?program=%s" % (server.server_address[1], program)
+        url = "http://127.0.0.1:%d/%s.html" % (server.server_address[1], program)
         check(drive(options, {"url": url, "steps": plan, "end": final}), final, 0)
     finally:
         server.stop()
@@ -356,7 +357,7 @@ def trap_in_page(options, case):
     message = message.replace("{address}", "XXXXXXXX").replace("{module}", PROBE)
     end = case.stdout + lines("Exception %s in module %s at XXXXXXXX." % (failure_class, PROBE), message, "")
     plan, final = plan_of(PROBE, [(b"", case.input)], end)
-    url = "file://" + os.path.abspath(os.path.join(options.trap_site, "index.html?program=" + PROBE))
+    url = "file://" + os.path.abspath(os.path.join(options.trap_site, PROBE + ".html"))
     result = drive(options, {"url": url, "steps": plan, "end": final})
     check(result, final, case.exit)
     check_address(result, os.path.join(options.trap_site, PROBE + ".js"), case.raised_in)
@@ -377,6 +378,9 @@ PAGE_TESTS["file_failure_gcdcalc"] = (
 PAGE_TESTS["offline_cosseries"] = (
     lambda options, program: session(options, "typed", program, where="offline"), "cosseries")
 PAGE_TESTS["program_list"] = (program_list, None)
+# An older address of a program's page, in a bookmark or a link.
+PAGE_TESTS["older_address_gcdcalc"] = (
+    lambda options, program: session(options, "typed", program, page="index.html?program=" + program), "gcdcalc")
 PAGE_TESTS["backspace_on_empty_line_rootcalc"] = (
     lambda options, program: session(options, "typed", program, actions=keys_then_answer("Backspace", "Backspace")),
     "rootcalc")

@@ -256,7 +256,7 @@ async function accessibleNames(page) {
 async function listPage(page) {
   return page.evaluate(() => ({
     items: Array.from(document.querySelectorAll('#programs:not([hidden]) li'), (item) => item.textContent),
-    terminal: !document.getElementById('console').hidden,
+    terminal: document.getElementById('console') !== null,
   }));
 }
 

@@ -103,7 +103,13 @@ async function launchPuppeteer(engine, webFolder) {
   });
   page.on('pageerror', (error) => problems.push('page error: ' + (error.message || error)));
   page.on('console', (message) => problems.push('console ' + message.type() + ': ' + message.text()));
-  page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
+  // A request that the browser gave up as the page went on to another (an
+  // older address that leads to a program's page) is no fault of the site.
+  page.on('requestfailed', (request) => {
+    const failure = request.failure();
+    if (failure && /^(net::ERR_ABORTED|NS_BINDING_ABORTED)$/.test(failure.errorText)) return;
+    problems.push('request failed: ' + request.url());
+  });
   return {
     engine,
     puppeteer: page,
