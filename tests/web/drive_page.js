@@ -199,9 +199,12 @@ async function openKeyboard(page, phone, look) {
 }
 
 // How wide the page runs beyond the screen, its smallest text, and
-// whether the field is in view.
+// whether the field is in view, once the page has had its turn after what
+// the program wrote: it puts the field back in view in a task of its own,
+// which a look at the next turn comes after.
 async function layout(page) {
-  return page.evaluate(() => {
+  return page.evaluate(async () => {
+    await new Promise((resolve) => setTimeout(resolve));
     let smallest = Infinity;
     for (const element of document.querySelectorAll('body *')) {
       if (element.getClientRects().length === 0 || element.textContent.trim() === '' && element.tagName !== 'INPUT') {
