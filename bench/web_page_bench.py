@@ -46,10 +46,11 @@ def download(site, program):
 
 def static_page(site, folder):
     """cosseries's page as it stands at its first prompt, written out with
-    no script: static.html in `folder`, beside the icon that it names."""
+    no script and no module: static.html in `folder`, beside the icon that
+    it names."""
     with open(os.path.join(site, "cosseries.html"), encoding="utf-8") as f:
         page = f.read()
-    page = re.sub(r'<script>.*?</script>\n', "", page, flags=re.S)
+    page = re.sub(r'<script[^>]*>.*?</script>\n', "", page, flags=re.S)
     page = page.replace('role="log" aria-label="Výstup programu"></span>',
                         'role="log" aria-label="Výstup programu">%s</span>' % FIRST_SCREEN.decode("latin-1"))
     if FIRST_SCREEN.decode("latin-1") not in page or "<script" in page:

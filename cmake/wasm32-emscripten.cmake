@@ -19,8 +19,10 @@ set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=${NUMCONSOLE_NODE_PATH})
 # time's failures travel as C++ exceptions, so they are kept at compile and
 # link. Debian's cache holds the run time of exceptions built on JavaScript.
 set(CMAKE_CXX_FLAGS_INIT -fexceptions)
-# node cannot load a module by its file path through its fetch: every
-# program and test carries its module inside its script.
+# node cannot load a module by its file path through its fetch, with which
+# a module is compiled while the script goes on: every test carries its
+# module inside its script. The programs compile theirs as they start and
+# keep it beside their script (numconsole_program).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sSINGLE_FILE=1")
 
 # Programs and tests run under node, as a cross build's run under its

@@ -1,9 +1,10 @@
 # Writes a program's page, OUTPUT, from the template TEMPLATE: its HEADING,
-# and inside it the console's style (STYLE), and the console's script
-# (CONSOLE) followed by the program's (PROGRAM) in one script element, so
-# that the page is one file. The browser then has the whole of it with its
-# first request, as a static page, from file:// as from a server, and runs
-# the two scripts at once, one after the other.
+# and inside it the console's style (STYLE), the program's module (MODULE)
+# as base64 text, and the console's script (CONSOLE) followed by the
+# program's (PROGRAM) in one script element, so that the page is one file.
+# The browser then has the whole of it with its first request, as a static
+# page, from file:// as from a server, and runs the two scripts at once,
+# one after the other. NODE writes the base64.
 cmake_minimum_required(VERSION 3.25)
 file(READ ${TEMPLATE} page)
 file(READ ${STYLE} style)
@@ -21,9 +22,17 @@ foreach(part IN ITEMS console program)
     endif()
   endforeach()
 endforeach()
+# Base64 is letters, digits, "+", "/" and "=": nothing in it can end the
+# element that holds it.
+execute_process(
+  COMMAND ${NODE} -e "process.stdout.write(require('fs').readFileSync(process.argv[1]).toString('base64'))"
+    ${MODULE}
+  OUTPUT_VARIABLE module
+  COMMAND_ERROR_IS_FATAL ANY)
 # The program's script last, so that nothing in it is taken for a mark.
 string(REPLACE "@HEADING@" "${HEADING}" page "${page}")
 string(REPLACE "@STYLE@" "${style}" page "${page}")
+string(REPLACE "@MODULE@" "${module}" page "${page}")
 string(REPLACE "@CONSOLE@" "${console}" page "${page}")
 string(REPLACE "@PROGRAM@" "${program}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

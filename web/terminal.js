@@ -7,8 +7,8 @@
 //
 // <program>.html holds this script, followed in the same script element by
 // the program's, which finds the console as Module.terminal (console/
-// system/platform_javascript.js says what it asks of it) and starts at
-// once.
+// system/platform_javascript.js says what it asks of it) and its module's
+// bytes as Module.wasmBinary, and starts at once.
 // index.html, the list of the programs, loads it from its own file for
 // what the two pages share: the site's offer to work offline.
 (function () {
@@ -194,7 +194,20 @@
     return characters;
   }
 
+  // The program's module, which the page carries as base64 text: the
+  // browser's own decoder, where it has one, is many times quicker than
+  // one written here.
+  function moduleBytes() {
+    var base64 = document.getElementById('program-module').textContent;
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+    var characters = atob(base64);
+    var bytes = new Uint8Array(characters.length);
+    for (var i = 0; i < characters.length; i++) bytes[i] = characters.charCodeAt(i);
+    return bytes;
+  }
+
   window.Module = {
+    wasmBinary: moduleBytes(),
     terminal: {
       read: function (size) {
         return new Promise(function (resolve) {

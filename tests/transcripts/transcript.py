@@ -14,7 +14,6 @@ and the expectations of that system:
     transcript.py --runner wine --exe-suffix .exe --system windows ...
 """
 import argparse
-import base64
 import dataclasses
 import importlib
 import os
@@ -177,12 +176,13 @@ def image_base(program):
 def wasm_code_location(program, offset):
     """The function of a WebAssembly program that holds a reported address.
 
-    The program's script carries its module as base64; a report counts from
-    the start of the module's code section's contents, and the build writes
-    the functions' names beside the script (<program>.js.symbols, one
-    "index:name" a line, the imported functions first)."""
-    script = open(program, encoding="latin-1").read()
-    module = base64.b64decode(re.search(r"data:application/octet-stream;base64,([A-Za-z0-9+/=]+)", script).group(1))
+    The program's module lies beside its script (<program>.wasm); a report
+    counts from the start of the module's code section's contents, and the
+    build writes the functions' names beside the script
+    (<program>.js.symbols, one "index:name" a line, the imported functions
+    first)."""
+    with open(re.sub(r"\.js$", ".wasm", program), "rb") as f:
+        module = f.read()
     at = 8
 
     def leb():

@@ -224,13 +224,13 @@ def check_axe(result):
 
 
 def session(options, kind, program, where="http", actions=actions_for, steps=None, end=None, exit_code=None,
-            phone=None, axe=False, keyboard_opens_at=None, page=None):
+            phone=None, axe=False, keyboard_opens_at=None, page=None, no_base64_decoder=False):
     default_steps, default_end, default_exit = SESSIONS[kind][program]
     plan, final = plan_of(program, default_steps if steps is None else steps,
                           default_end if end is None else end, actions)
     page = page or program + ".html"
     exit_code = default_exit if exit_code is None else exit_code
-    request = {"steps": plan, "end": final, "axe": axe}
+    request = {"steps": plan, "end": final, "axe": axe, "noBase64Decoder": no_base64_decoder}
     if keyboard_opens_at is not None:
         request["phone"] = {"width": phone, "height": TALL_PHONE_HEIGHT, "keyboardOpensAt": keyboard_opens_at,
                             "keyboard": TALL_PHONE_HEIGHT - PHONE_HEIGHT}
@@ -390,8 +390,12 @@ for case in cases_traps.CASES:
     PAGE_TESTS["trap_" + case.name.replace("-", "_")] = (trap_in_page, case)
 
 # What needs Chromium's own protocol: a phone's screen and keyboard, and
-# axe-core beside the accessibility tree at every step.
+# axe-core beside the accessibility tree at every step; and a browser from
+# before the typed arrays' own base64 decoder, with which the page decodes
+# the program's module (the same script in every engine).
 CHROMIUM_TESTS = {}
+CHROMIUM_TESTS["no_base64_decoder_cosseries"] = (
+    lambda options, program: session(options, "typed", program, no_base64_decoder=True), "cosseries")
 for name in ("rootcalc", "cosseries", "gcdcalc"):
     CHROMIUM_TESTS["axe_" + name] = (lambda options, program: session(options, "typed", program, axe=True), name)
     CHROMIUM_TESTS["axe_failure_" + name] = (

@@ -4,7 +4,8 @@
 //   node drive_page.js WEB_FOLDER < plan.json > result.json
 //
 // WEB_FOLDER holds node_modules with puppeteer-core and axe-core. The plan:
-//   {url, engine, offline, phone, axe, steps: [{screen: [lines], actions: [...]}], end: [lines]}
+//   {url, engine, offline, phone, axe, noBase64Decoder,
+//    steps: [{screen: [lines], actions: [...]}], end: [lines]}
 // where engine is one of engines.js (chromium by default).
 // Each step waits until the screen's lines equal `screen` (the report's
 // address aside), then performs its actions: {text} types characters,
@@ -24,7 +25,9 @@
 // keyboard opens at that step after a tap, taking phone.keyboard pixels of
 // the screen's height. With `axe`, axe-core checks the page at each step
 // and at the end. With `firstScreen`, the driver stops once the first
-// step's screen shows, before its actions.
+// step's screen shows, before its actions. With `noBase64Decoder`, the
+// page runs as in a browser older than the typed arrays' own base64
+// decoder (Uint8Array.fromBase64).
 // The result: {rows, exitCode, problems: [...]}, where rows are the
 // screen's lines at the end, or where a step waited in vain; with `phone`
 // also whether the tap put the keyboard on the field (tapped), and the
@@ -282,9 +285,14 @@ async function main() {
     problems.push('a phone\'s screen and keyboard are Chromium\'s alone');
     return result;
   }
+  if (plan.noBase64Decoder && engine === 'webkit') {
+    problems.push('WebKit\'s driver runs no script before the page\'s own');
+    return result;
+  }
   const page = await engines.launch(engine, webFolder);
   try {
     await page.evaluateOnNewDocument(noteScreenChanges);
+    if (plan.noBase64Decoder) await page.evaluateOnNewDocument(() => { delete Uint8Array.fromBase64; });
     if (plan.phone) await becomePhone(page, plan.phone);
     // Chromium's own protocol, for a phone's keyboard.
     let session = null;
