@@ -244,18 +244,18 @@
 
   // Once visited over http(s), the site can be added to a home screen
   // (its manifest) and works offline: the service worker keeps its files.
-  // Neither can be had from file://, where nothing needs them. The worker
-  // is registered once the page has loaded, so that the files that it
-  // keeps are not fetched while the page is being put on the screen.
+  // Neither can be had from file://, where nothing needs them. Both wait
+  // until the page has loaded, so that neither the manifest nor the files
+  // that the worker keeps are asked for while the page is being put on
+  // the screen.
   function offerOffline() {
     if (!/^https?:$/.test(location.protocol)) return;
-    var manifest = document.createElement('link');
-    manifest.rel = 'manifest';
-    manifest.href = 'manifest.webmanifest';
-    document.head.appendChild(manifest);
-    if (!('serviceWorker' in navigator)) return;
     window.addEventListener('load', function () {
-      navigator.serviceWorker.register('service-worker.js');
+      var manifest = document.createElement('link');
+      manifest.rel = 'manifest';
+      manifest.href = 'manifest.webmanifest';
+      document.head.appendChild(manifest);
+      if ('serviceWorker' in navigator) navigator.serviceWorker.register('service-worker.js');
     });
   }
 })();
