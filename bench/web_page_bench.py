@@ -8,7 +8,10 @@
   machine, by the page's own clock (tests/web/drive_page.js); beside it
   the same time for a static page that shows the same first screen (the
   program's page with the prompt written into it, no script), the two
-  loaded in turn, a fresh browser for each load.
+  loaded in turn, a fresh browser for each load. The browser has started
+  before the page is opened, as a person's has: the load waits --settle
+  milliseconds after the browser's start (1500 by default; 0 opens the page
+  while the browser is still starting, and the two share the machine).
 - One pass of cosseries with x = 700: in the page, from the Enter after 700
   going down to the result line on the screen, by the page's clock; under node and natively as the average
   of 1,000 passes on a pipe, less the run of one pass (start-up and end).
@@ -68,7 +71,7 @@ def page_timings(options):
     server = browser_sessions.serve(options.site)
     try:
         url = "http://127.0.0.1:%d/cosseries.html" % server.server_address[1]
-        result = browser_sessions.drive(options, {"url": url, "steps": plan})
+        result = browser_sessions.drive(options, {"url": url, "steps": plan, "settle": options.settle})
     finally:
         server.stop()
     if result["problems"]:
@@ -82,7 +85,8 @@ def static_timing(options, folder):
     server = browser_sessions.serve(folder)
     try:
         url = "http://127.0.0.1:%d/static.html" % server.server_address[1]
-        result = browser_sessions.drive(options, {"url": url, "steps": plan, "firstScreen": True})
+        result = browser_sessions.drive(options, {"url": url, "steps": plan, "firstScreen": True,
+                                                  "settle": options.settle})
     finally:
         server.stop()
     if result["problems"] or result["shownAt"][0] is None:
@@ -112,6 +116,8 @@ def main():
     parser.add_argument("--native", action="append", default=[], help="a folder of native programs (repeatable)")
     parser.add_argument("--node", help="the folder of the programs for node (build/web/bin)")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--settle", type=int, default=1500,
+                        help="milliseconds between the browser's start and the page's load")
     options = parser.parse_args()
 
     for program in ("rootcalc", "cosseries", "gcdcalc"):

@@ -4,7 +4,7 @@
 //   node drive_page.js WEB_FOLDER < plan.json > result.json
 //
 // WEB_FOLDER holds node_modules with puppeteer-core and axe-core. The plan:
-//   {url, engine, offline, phone, axe, noBase64Decoder,
+//   {url, engine, offline, phone, axe, noBase64Decoder, settle,
 //    steps: [{screen: [lines], actions: [...]}], end: [lines]}
 // where engine is one of engines.js (chromium by default).
 // Each step waits until the screen's lines equal `screen` (the report's
@@ -27,7 +27,10 @@
 // and at the end. With `firstScreen`, the driver stops once the first
 // step's screen shows, before its actions. With `noBase64Decoder`, the
 // page runs as in a browser older than the typed arrays' own base64
-// decoder (Uint8Array.fromBase64).
+// decoder (Uint8Array.fromBase64). With `settle` (milliseconds), the
+// driver waits that long after the browser has started before it loads
+// the page, so that a benchmark's load does not share the machine with the
+// browser's own start.
 // The result: {rows, exitCode, problems: [...]}, where rows are the
 // screen's lines at the end, or where a step waited in vain; with `phone`
 // also whether the tap put the keyboard on the field (tapped), and the
@@ -313,6 +316,8 @@ async function main() {
     };
     if (plan.axe) result.axe = [];
 
+    // A browser that a person uses has started before they open a page.
+    if (plan.settle) await new Promise((resolve) => setTimeout(resolve, plan.settle));
     await page.goto(plan.url);
     if (plan.offline) {
       // The service worker has kept the site and controls the page; then
