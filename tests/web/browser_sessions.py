@@ -389,10 +389,12 @@ PAGE_TESTS["ctrl_z_after_text_rootcalc"] = (ctrl_z_after_text, "rootcalc")
 for case in cases_traps.CASES:
     PAGE_TESTS["trap_" + case.name.replace("-", "_")] = (trap_in_page, case)
 
-# What needs Chromium's own protocol: a phone's screen and keyboard, and
-# axe-core beside the accessibility tree at every step; and a browser from
-# before the typed arrays' own base64 decoder, with which the page decodes
-# the program's module (the same script in every engine).
+# What runs in Chromium alone: what needs its own protocol, a phone's
+# screen and keyboard, and axe-core beside the accessibility tree at every
+# step; and a browser from before the typed arrays' own base64 decoder,
+# with which the page decodes the program's module (the same script in
+# every engine, and one that WebKit's driver cannot make: it runs no
+# script before the page's own).
 CHROMIUM_TESTS = {}
 CHROMIUM_TESTS["no_base64_decoder_cosseries"] = (
     lambda options, program: session(options, "typed", program, no_base64_decoder=True), "cosseries")
