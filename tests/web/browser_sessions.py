@@ -32,7 +32,9 @@ tests.
 """
 import argparse
 import functools
+import gzip
 import http.server
+import io
 import json
 import os
 import re
@@ -150,9 +152,33 @@ class Server(http.server.ThreadingHTTPServer):
             self.server_close()
 
 
-def serve(site):
-    """A plain static server of the site on 127.0.0.1, on a free port."""
-    server = Server(("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
+class CompressingHandler(QuietHandler):
+    """Text gzipped for a browser that accepts it, as hosts serve a site."""
+    COMPRESSED = ("text/", "application/javascript", "image/svg+xml", "application/manifest+json")
+    extensions_map = dict(QuietHandler.extensions_map, **{".webmanifest": "application/manifest+json"})
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        kind = self.guess_type(path)
+        if (not os.path.isfile(path) or not kind.startswith(self.COMPRESSED)
+                or "gzip" not in self.headers.get("Accept-Encoding", "")):
+            return super().send_head()
+        with open(path, "rb") as f:
+            body = gzip.compress(f.read())
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Vary", "Accept-Encoding")
+        self.end_headers()
+        return io.BytesIO(body)
+
+
+def serve(site, compressed=False):
+    """A static server of the site on 127.0.0.1, on a free port: plain, or
+    with its text gzipped."""
+    handler = CompressingHandler if compressed else QuietHandler
+    server = Server(("127.0.0.1", 0), functools.partial(handler, directory=site))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
