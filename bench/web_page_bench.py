@@ -5,13 +5,14 @@
   which holds the console and the program.
 - The time from the start of the navigation to the first prompt on the
   screen, in headless Chromium, over http from a static server on this
-  machine, by the page's own clock (tests/web/drive_page.js); beside it
+  machine that gzips the site's text as hosts do, by the page's own clock (tests/web/drive_page.js); beside it
   the same time for a static page that shows the same first screen (the
   program's page with the prompt written into it, no script), the two
   loaded in turn, a fresh browser for each load. The browser has started
   before the page is opened, as a person's has: the load waits --settle
   milliseconds after the browser's start (1500 by default; 0 opens the page
   while the browser is still starting, and the two share the machine).
+  With --busy, the same again with a process spinning on each core.
 - One pass of cosseries with x = 700: in the page, from the Enter after 700
   going down to the result line on the screen, by the page's clock; under node and natively as the average
   of 1,000 passes on a pipe, less the run of one pass (start-up and end).
@@ -19,10 +20,15 @@
     bench/web_page_bench.py --site build/web/site --web web \\
         --native build/default/bin --native build/soft/bin --node build/web/bin
 
+- With --lighthouse, Lighthouse's mobile audit of each page of the site,
+  served gzipped (tests/web/lighthouse_audit.py): its performance score
+  and total blocking time.
+
 Each figure is the median of --runs runs (default 5).
 """
 import argparse
 import gzip
+import multiprocessing
 import os
 import re
 import shutil
@@ -36,6 +42,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 
 import browser_sessions  # noqa: E402
+import lighthouse_audit  # noqa: E402
 
 FIRST_SCREEN = b"Zadej cislo: "
 PASSES = 1000
@@ -68,7 +75,7 @@ def page_timings(options):
     steps = [(FIRST_SCREEN, b"700\n"),
              (browser_sessions.lines("x=700.000 y=-0.839 y1= 1.2E+0286") + b"Konec??? (k): ", b"k\n"), (b"", b"\n")]
     plan, _ = browser_sessions.plan_of("cosseries", steps, b"")
-    server = browser_sessions.serve(options.site)
+    server = browser_sessions.serve(options.site, compressed=True)
     try:
         url = "http://127.0.0.1:%d/cosseries.html" % server.server_address[1]
         result = browser_sessions.drive(options, {"url": url, "steps": plan, "settle": options.settle})
@@ -82,7 +89,7 @@ def page_timings(options):
 def static_timing(options, folder):
     """When the static page's first screen showed, in milliseconds."""
     plan, _ = browser_sessions.plan_of("cosseries", [(FIRST_SCREEN, b"")], b"")
-    server = browser_sessions.serve(folder)
+    server = browser_sessions.serve(folder, compressed=True)
     try:
         url = "http://127.0.0.1:%d/static.html" % server.server_address[1]
         result = browser_sessions.drive(options, {"url": url, "steps": plan, "firstScreen": True,
@@ -107,6 +114,45 @@ def per_pass(command):
     return (run_time(command, many) - run_time(command, one)) / (PASSES - 1) * 1000
 
 
+def first_prompts(options):
+    """The page's and the static page's first screen, the two in turn, so
+    that a spell of a busy machine falls on both; and the page's pass."""
+    timings = []
+    static = []
+    with tempfile.TemporaryDirectory() as folder:
+        static_page(options.site, folder)
+        for _ in range(options.runs):
+            timings.append(page_timings(options))
+            static.append(static_timing(options, folder))
+    return timings, static
+
+
+def spin():
+    while True:
+        pass
+
+
+def report_first_prompts(label, timings, static):
+    first = statistics.median(t[0] for t in timings)
+    print("%spage, first prompt: %d ms (runs: %s)" % (label, first, [t[0] for t in timings]))
+    print("%sstatic page, the same first screen: %d ms (runs: %s)" % (label, statistics.median(static), static))
+    print("%sfirst prompt against the static page: %.2fx" % (label, first / statistics.median(static)))
+
+
+def lighthouse(options):
+    """Lighthouse's mobile performance score and total blocking time of
+    each page, served gzipped, medians of --runs audits."""
+    for page in lighthouse_audit.pages(options.site):
+        scores = []
+        blocking = []
+        for _ in range(options.runs):
+            report = lighthouse_audit.audit(options.site, options.web, page, ["performance"])
+            scores.append(round(report["categories"]["performance"]["score"] * 100))
+            blocking.append(round(report["audits"]["total-blocking-time"]["numericValue"]))
+        print("Lighthouse, %s.html: performance %d (runs: %s), total blocking time %d ms (runs: %s)" % (
+            page, statistics.median(scores), scores, statistics.median(blocking), blocking))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True)
@@ -118,25 +164,31 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--settle", type=int, default=1500,
                         help="milliseconds between the browser's start and the page's load")
+    parser.add_argument("--busy", action="store_true",
+                        help="the first prompts again with a process spinning on each core")
+    parser.add_argument("--lighthouse", action="store_true",
+                        help="Lighthouse's performance score and blocking time of each page")
     options = parser.parse_args()
 
     for program in ("rootcalc", "cosseries", "gcdcalc"):
         print("download, gzipped, %s.html: %.1f KB" % (program, download(options.site, program) / 1000))
 
-    # The two pages in turn, so that a spell of a busy machine falls on both.
-    timings = []
-    static = []
-    with tempfile.TemporaryDirectory() as folder:
-        static_page(options.site, folder)
-        for _ in range(options.runs):
-            timings.append(page_timings(options))
-            static.append(static_timing(options, folder))
-    first = statistics.median(t[0] for t in timings)
-    print("page, first prompt: %d ms (runs: %s)" % (first, [t[0] for t in timings]))
-    print("static page, the same first screen: %d ms (runs: %s)" % (statistics.median(static), static))
-    print("first prompt against the static page: %.2fx" % (first / statistics.median(static)))
+    timings, static = first_prompts(options)
+    report_first_prompts("", timings, static)
     print("page, one pass of cosseries at x = 700: %d ms (runs: %s)" % (
         statistics.median(t[1] for t in timings), [t[1] for t in timings]))
+    if options.busy:
+        spinners = [multiprocessing.Process(target=spin, daemon=True) for _ in range(os.cpu_count() or 1)]
+        for spinner in spinners:
+            spinner.start()
+        try:
+            busy_timings, busy_static = first_prompts(options)
+        finally:
+            for spinner in spinners:
+                spinner.terminate()
+        report_first_prompts("busy machine, ", busy_timings, busy_static)
+    if options.lighthouse:
+        lighthouse(options)
     commands = [("native " + folder, [os.path.join(folder, "cosseries")]) for folder in options.native]
     if options.node:
         commands.append(("node " + options.node, ["node", os.path.join(options.node, "cosseries.js")]))
