@@ -345,6 +345,18 @@ def phone_session(options, program, width, how):
     session(options, "typed", program, phone=width, actions=lambda typed: [{how: typed.decode("latin-1")}])
 
 
+def composed_then_sent(options, program, order):
+    """Each answer composed with an input method, whose Enter commits the
+    composition and leaves the line in the field; a second Enter sends it.
+    The input method's key goes down while the composition is open, as in
+    Chromium and Firefox (order: composing), or after its commit, as in
+    Safari (committed)."""
+    def actions(typed):
+        line = typed.decode("latin-1").rstrip("\n")
+        return ([{"compose": line, "imeEnter": order}] if line else []) + [{"key": "Enter"}]
+    session(options, "typed", program, actions=actions)
+
+
 PROBE = cases_traps.PROGRAM
 
 
@@ -390,11 +402,11 @@ for case in cases_traps.CASES:
     PAGE_TESTS["trap_" + case.name.replace("-", "_")] = (trap_in_page, case)
 
 # What runs in Chromium alone: what needs its own protocol, a phone's
-# screen and keyboard, and axe-core beside the accessibility tree at every
-# step; and a browser from before the typed arrays' own base64 decoder,
-# with which the page decodes the program's module (the same script in
-# every engine, and one that WebKit's driver cannot make: it runs no
-# script before the page's own).
+# screen and keyboard, an input method's composition, and axe-core beside
+# the accessibility tree at every step; and a browser from before the
+# typed arrays' own base64 decoder, with which the page decodes the
+# program's module (the same script in every engine, and one that WebKit's
+# driver cannot make: it runs no script before the page's own).
 CHROMIUM_TESTS = {}
 CHROMIUM_TESTS["no_base64_decoder_cosseries"] = (
     lambda options, program: session(options, "typed", program, no_base64_decoder=True), "cosseries")
@@ -416,6 +428,8 @@ CHROMIUM_TESTS["phone_360_edited_rootcalc"] = (
 CHROMIUM_TESTS["phone_390_keyboard_opens_rootcalc"] = (
     lambda options, program: session(options, "typed", program, phone=390, keyboard_opens_at=3,
                                      actions=lambda typed: [{"insert": typed.decode("latin-1")}]), "rootcalc")
+for order in ("composing", "committed"):
+    CHROMIUM_TESTS["ime_enter_%s_rootcalc" % order] = (composed_then_sent, "rootcalc", order)
 CHROMIUM_TESTS["phone_320_failure_rootcalc"] = (
     lambda options, program: session(options, "failure", program, phone=320,
                                      actions=lambda typed: [{"insert": typed.decode("latin-1")}]), "rootcalc")
