@@ -192,14 +192,20 @@ def check(result, final, exit_code):
         raise Failure("exit code %r, expected %d" % (result["exitCode"], exit_code))
     if not result.get("again"):
         raise Failure("the page does not offer to start the program again")
-    # A screen reader has each line of the screen, prompts and results
-    # (where the engine shows the driver its accessibility tree).
+    # A screen reader has each line of the screen, prompts and results,
+    # and announces each as it appears: they lie in a live region (where
+    # the engine shows the driver its accessibility tree).
     if result.get("accessible") is None:
         return
     heard = masked("\n".join(result["accessible"]))
     unheard = [row for row in final if row.strip() and row.strip() not in heard]
     if unheard:
         raise Failure("not in the accessibility tree: %r\n  tree %r" % (unheard, result["accessible"]))
+    announced = masked("\n".join(result["announced"]))
+    unannounced = [row for row in final if row.strip() and row.strip() not in announced]
+    if unannounced:
+        raise Failure("not in a live region, so not announced: %r\n  live regions hold %r"
+                      % (unannounced, result["announced"]))
 
 
 def check_phone(result, width):

@@ -41,7 +41,8 @@
 // page's widest extent, its smallest text and where the field was out of
 // view (layout); with `axe` the
 // violations found (axe, one entry per look); and the names in the
-// accessibility tree at the end (accessible). A phone's screen and
+// accessibility tree at the end (accessible), and the texts of its live
+// regions, which a screen reader announces as they appear (announced). A phone's screen and
 // keyboard and the accessibility tree are Chromium's alone. With `list`, the page is
 // only loaded, and the result holds the lines of its list of programs
 // (items) and whether a console is there. For benchmarks the result also
@@ -275,6 +276,25 @@ async function accessibleNames(page) {
   return names;
 }
 
+// The texts that a screen reader announces as they appear: those in a
+// live region of the accessibility tree (a role such as log, or
+// aria-live) that is polite or assertive, in order.
+async function announcedTexts(cdp) {
+  const {nodes} = await cdp.send('Accessibility.getFullAXTree');
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const live = (node) => (node.properties || []).some(
+      (property) => property.name === 'live' && /^(polite|assertive)$/.test(property.value.value));
+  const inLiveRegion = (node) => {
+    for (let at = node; at !== undefined; at = byId.get(at.parentId)) {
+      if (live(at)) return true;
+    }
+    return false;
+  };
+  return nodes.filter((node) => !node.ignored && node.role && node.role.value === 'StaticText' &&
+                      node.name && node.name.value && inLiveRegion(node))
+      .map((node) => node.name.value);
+}
+
 // The page as a list of programs: the lines of the list and whether a
 // console shows.
 async function listPage(page) {
@@ -387,7 +407,10 @@ async function main() {
     // The screen may show its last bytes after the page shows the end.
     result.rows = plan.end ? (await waitForScreen(page, plan.end)).rows : await screen(page);
     result.again = await page.evaluate(() => !document.getElementById('again').closest('[hidden]'));
-    if (engine === 'chromium') result.accessible = await accessibleNames(page);
+    if (engine === 'chromium') {
+      result.accessible = await accessibleNames(page);
+      result.announced = await announcedTexts(await cdp());
+    }
     await look('after the end');
   } catch (error) {
     problems.push(String(error));
