@@ -267,14 +267,18 @@ def edited_answer(typed):
     return [{"text": "9"}, {"key": "Backspace"}, {"text": typed.decode("latin-1")}]
 
 
-def pasted_at_once(options, program):
-    """All the answers pasted at the first prompt: fed line by line, each
-    shows after its prompt, as when typed."""
-    steps = CONSOLE_STEPS[program]
-    everything = b"".join(typed for _, typed in steps).decode("latin-1")
+def pasted_at_once(options, program, line_end="\n", typed="", steps=None):
+    """All the answers pasted at the first prompt, their lines ended with
+    `line_end`, after `typed`, the start of the first answer, typed in the
+    field: fed line by line, each once and after its prompt, as when typed,
+    the typed text in front of the first."""
+    steps = steps or CONSOLE_STEPS[program]
+    everything = b"".join(answer for _, answer in steps).decode("latin-1")
+    assert everything.startswith(typed)
     plan, final = plan_of(program, steps, b"")
     plan = plan[:1]
-    plan[0]["actions"] = [{"paste": everything}]
+    plan[0]["actions"] = actions_for(typed.encode("latin-1")) + [
+        {"paste": everything[len(typed):].replace("\n", line_end)}]
     server = serve(options.site)
     try:
         url = "http://127.0.0.1:%d/%s.html" % (server.server_address[1], program)
@@ -388,6 +392,11 @@ for name in ("rootcalc", "cosseries", "gcdcalc"):
 PAGE_TESTS["edited_rootcalc"] = (
     lambda options, program: session(options, "typed", program, actions=edited_answer), "rootcalc")
 PAGE_TESTS["pasted_rootcalc"] = (pasted_at_once, "rootcalc")
+# Lines as a Windows clipboard holds them.
+PAGE_TESTS["pasted_crlf_rootcalc"] = (pasted_at_once, "rootcalc", "\r\n")
+# A paste into a line begun: 1 typed, then .0 and the other answers pasted.
+PAGE_TESTS["pasted_after_typed_rootcalc"] = (
+    pasted_at_once, "rootcalc", "\n", "1", [(CONSOLE_STEPS["rootcalc"][0][0], b"1.0\n")] + CONSOLE_STEPS["rootcalc"][1:])
 PAGE_TESTS["end_of_input_cosseries"] = (end_of_input, "cosseries")
 PAGE_TESTS["file_rootcalc"] = (
     lambda options, program: session(options, "typed", program, where="file"), "rootcalc")
