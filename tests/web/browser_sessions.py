@@ -397,6 +397,13 @@ PAGE_TESTS["pasted_crlf_rootcalc"] = (pasted_at_once, "rootcalc", "\r\n")
 # A paste into a line begun: 1 typed, then .0 and the other answers pasted.
 PAGE_TESTS["pasted_after_typed_rootcalc"] = (
     pasted_at_once, "rootcalc", "\n", "1", [(CONSOLE_STEPS["rootcalc"][0][0], b"1.0\n")] + CONSOLE_STEPS["rootcalc"][1:])
+# A line longer than a read of the program (128 bytes) goes over several
+# reads: B as -3 across the end of the first, in a line that ends in the
+# third.
+PAGE_TESTS["long_line_rootcalc"] = (
+    lambda options, program: session(options, "typed", program, steps=[
+        step if step[0] != b"zadej B: " else (step[0], b" " * 127 + b"-3" + b" " * 150 + b"\n")
+        for step in CONSOLE_STEPS[program]]), "rootcalc")
 PAGE_TESTS["end_of_input_cosseries"] = (end_of_input, "cosseries")
 PAGE_TESTS["file_rootcalc"] = (
     lambda options, program: session(options, "typed", program, where="file"), "rootcalc")
