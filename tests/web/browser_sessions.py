@@ -9,13 +9,15 @@ wait, with the console's echo of what was typed, the failure report's
 address aside; a line longer than the page is wide wraps, so lines are
 compared, not rows. The exit code shows in the element exit-code, the page
 raises no error, logs nothing and asks for nothing outside its folder, and
-a screen reader finds every line of the screen in the accessibility tree.
+a screen reader finds every line of the screen in the accessibility tree,
+in a live region that announces it as it appears.
 
 Sessions run on a phone's screen too, at the widths of small phones with a
-touch screen and the text sent as a phone's keyboard sends it; axe-core
+touch screen and the text sent as a phone's keyboard sends it, and with
+answers composed in an input method whose Enter commits them; axe-core
 checks the list and each program's page before, during and after a
 session. Those need Chromium's own protocol (a phone's screen and keyboard,
-the accessibility tree) and run there alone.
+compositions, the accessibility tree) and run there alone.
 
 The site is served over http by a plain static server on 127.0.0.1, and
 opened from file:// and offline too: offline is the page loaded once over
