@@ -133,7 +133,11 @@
   }
 
   field.addEventListener('keydown', function (event) {
-    if (event.isComposing) return;
+    // A key that an input method takes (key code 229) is its own: the
+    // Enter that commits a composition leaves the line in the field.
+    // Safari sends that Enter's keydown after the composition has ended,
+    // which isComposing alone does not tell.
+    if (event.isComposing || event.keyCode === 229) return;
     var control = event.ctrlKey && !event.altKey && !event.metaKey;
     var letter = event.key.length === 1 ? event.key.toLowerCase() : '';
     if (event.key === 'Enter') {

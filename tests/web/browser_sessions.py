@@ -9,13 +9,15 @@ wait, with the console's echo of what was typed, the failure report's
 address aside; a line longer than the page is wide wraps, so lines are
 compared, not rows. The exit code shows in the element exit-code, the page
 raises no error, logs nothing and asks for nothing outside its folder, and
-a screen reader finds every line of the screen in the accessibility tree.
+a screen reader finds every line of the screen in the accessibility tree,
+in a live region that announces it as it appears.
 
 Sessions run on a phone's screen too, at the widths of small phones with a
-touch screen and the text sent as a phone's keyboard sends it; axe-core
+touch screen and the text sent as a phone's keyboard sends it, and with
+answers composed in an input method whose Enter commits them; axe-core
 checks the list and each program's page before, during and after a
 session. Those need Chromium's own protocol (a phone's screen and keyboard,
-the accessibility tree) and run there alone.
+compositions, the accessibility tree) and run there alone.
 
 The site is served over http by a plain static server on 127.0.0.1, and
 opened from file:// and offline too: offline is the page loaded once over
@@ -218,14 +220,20 @@ def check(result, final, exit_code):
         raise Failure("exit code %r, expected %d" % (result["exitCode"], exit_code))
     if not result.get("again"):
         raise Failure("the page does not offer to start the program again")
-    # A screen reader has each line of the screen, prompts and results
-    # (where the engine shows the driver its accessibility tree).
+    # A screen reader has each line of the screen, prompts and results,
+    # and announces each as it appears: they lie in a live region (where
+    # the engine shows the driver its accessibility tree).
     if result.get("accessible") is None:
         return
     heard = masked("\n".join(result["accessible"]))
     unheard = [row for row in final if row.strip() and row.strip() not in heard]
     if unheard:
         raise Failure("not in the accessibility tree: %r\n  tree %r" % (unheard, result["accessible"]))
+    announced = masked("\n".join(result["announced"]))
+    unannounced = [row for row in final if row.strip() and row.strip() not in announced]
+    if unannounced:
+        raise Failure("not in a live region, so not announced: %r\n  live regions hold %r"
+                      % (unannounced, result["announced"]))
 
 
 def check_phone(result, width):
@@ -287,14 +295,18 @@ def edited_answer(typed):
     return [{"text": "9"}, {"key": "Backspace"}, {"text": typed.decode("latin-1")}]
 
 
-def pasted_at_once(options, program):
-    """All the answers pasted at the first prompt: fed line by line, each
-    shows after its prompt, as when typed."""
-    steps = CONSOLE_STEPS[program]
-    everything = b"".join(typed for _, typed in steps).decode("latin-1")
+def pasted_at_once(options, program, line_end="\n", typed="", steps=None):
+    """All the answers pasted at the first prompt, their lines ended with
+    `line_end`, after `typed`, the start of the first answer, typed in the
+    field: fed line by line, each once and after its prompt, as when typed,
+    the typed text in front of the first."""
+    steps = steps or CONSOLE_STEPS[program]
+    everything = b"".join(answer for _, answer in steps).decode("latin-1")
+    assert everything.startswith(typed)
     plan, final = plan_of(program, steps, b"")
     plan = plan[:1]
-    plan[0]["actions"] = [{"paste": everything}]
+    plan[0]["actions"] = actions_for(typed.encode("latin-1")) + [
+        {"paste": everything[len(typed):].replace("\n", line_end)}]
     server = serve(options.site)
     try:
         url = "http://127.0.0.1:%d/%s.html" % (server.server_address[1], program)
@@ -371,6 +383,18 @@ def phone_session(options, program, width, how):
     session(options, "typed", program, phone=width, actions=lambda typed: [{how: typed.decode("latin-1")}])
 
 
+def composed_then_sent(options, program, order):
+    """Each answer composed with an input method, whose Enter commits the
+    composition and leaves the line in the field; a second Enter sends it.
+    The input method's key goes down while the composition is open, as in
+    Chromium and Firefox (order: composing), or after its commit, as in
+    Safari (committed)."""
+    def actions(typed):
+        line = typed.decode("latin-1").rstrip("\n")
+        return ([{"compose": line, "imeEnter": order}] if line else []) + [{"key": "Enter"}]
+    session(options, "typed", program, actions=actions)
+
+
 PROBE = cases_traps.PROGRAM
 
 
@@ -396,6 +420,18 @@ for name in ("rootcalc", "cosseries", "gcdcalc"):
 PAGE_TESTS["edited_rootcalc"] = (
     lambda options, program: session(options, "typed", program, actions=edited_answer), "rootcalc")
 PAGE_TESTS["pasted_rootcalc"] = (pasted_at_once, "rootcalc")
+# Lines as a Windows clipboard holds them.
+PAGE_TESTS["pasted_crlf_rootcalc"] = (pasted_at_once, "rootcalc", "\r\n")
+# A paste into a line begun: 1 typed, then .0 and the other answers pasted.
+PAGE_TESTS["pasted_after_typed_rootcalc"] = (
+    pasted_at_once, "rootcalc", "\n", "1", [(CONSOLE_STEPS["rootcalc"][0][0], b"1.0\n")] + CONSOLE_STEPS["rootcalc"][1:])
+# A line longer than a read of the program (128 bytes) goes over several
+# reads: B as -3 across the end of the first, in a line that ends in the
+# third.
+PAGE_TESTS["long_line_rootcalc"] = (
+    lambda options, program: session(options, "typed", program, steps=[
+        step if step[0] != b"zadej B: " else (step[0], b" " * 127 + b"-3" + b" " * 150 + b"\n")
+        for step in CONSOLE_STEPS[program]]), "rootcalc")
 PAGE_TESTS["end_of_input_cosseries"] = (end_of_input, "cosseries")
 PAGE_TESTS["file_rootcalc"] = (
     lambda options, program: session(options, "typed", program, where="file"), "rootcalc")
@@ -416,11 +452,11 @@ for case in cases_traps.CASES:
     PAGE_TESTS["trap_" + case.name.replace("-", "_")] = (trap_in_page, case)
 
 # What runs in Chromium alone: what needs its own protocol, a phone's
-# screen and keyboard, and axe-core beside the accessibility tree at every
-# step; and a browser from before the typed arrays' own base64 decoder,
-# with which the page decodes the program's module (the same script in
-# every engine, and one that WebKit's driver cannot make: it runs no
-# script before the page's own).
+# screen and keyboard, an input method's composition, and axe-core beside
+# the accessibility tree at every step; and a browser from before the
+# typed arrays' own base64 decoder, with which the page decodes the
+# program's module (the same script in every engine, and one that WebKit's
+# driver cannot make: it runs no script before the page's own).
 CHROMIUM_TESTS = {}
 CHROMIUM_TESTS["no_base64_decoder_cosseries"] = (
     lambda options, program: session(options, "typed", program, no_base64_decoder=True), "cosseries")
@@ -442,6 +478,8 @@ CHROMIUM_TESTS["phone_360_edited_rootcalc"] = (
 CHROMIUM_TESTS["phone_390_keyboard_opens_rootcalc"] = (
     lambda options, program: session(options, "typed", program, phone=390, keyboard_opens_at=3,
                                      actions=lambda typed: [{"insert": typed.decode("latin-1")}]), "rootcalc")
+for order in ("composing", "committed"):
+    CHROMIUM_TESTS["ime_enter_%s_rootcalc" % order] = (composed_then_sent, "rootcalc", order)
 CHROMIUM_TESTS["phone_320_failure_rootcalc"] = (
     lambda options, program: session(options, "failure", program, phone=320,
                                      actions=lambda typed: [{"insert": typed.decode("latin-1")}]), "rootcalc")

@@ -13,9 +13,13 @@
 // {paste} pastes a text; as a phone's keyboard sends text, {insert} puts
 // text in the field as one input event without key codes and {compose}
 // as a composition that grows character by character and is then
-// committed, a line end in either being the keyboard's Enter. Once the
-// program has ended, the driver waits a while for the lines `end`, which
-// the screen may show after the end. With `offline` (the URL of the site's
+// committed, a line end in either being the keyboard's Enter; with
+// {compose, imeEnter} an input method's Enter commits each composition,
+// its key going down while the composition is open (imeEnter: 'composing')
+// or just after the commit ('committed'), and the line stays in the
+// field. Text without keys and compositions are Chromium's alone. Once
+// the program has ended, the driver waits a while for the lines `end`,
+// which the screen may show after the end. With `offline` (the URL of the site's
 // server's stop), the page is loaded once, its service worker takes
 // control, the server is stopped and the page reloaded before the first
 // step. With `phone` ({width, height}), the
@@ -37,7 +41,8 @@
 // page's widest extent, its smallest text and where the field was out of
 // view (layout); with `axe` the
 // violations found (axe, one entry per look); and the names in the
-// accessibility tree at the end (accessible). A phone's screen and
+// accessibility tree at the end (accessible), and the texts of its live
+// regions, which a screen reader announces as they appear (announced). A phone's screen and
 // keyboard and the accessibility tree are Chromium's alone. With `list`, the page is
 // only loaded, and the result holds the lines of its list of programs
 // (items) and whether a console is there. For benchmarks the result also
@@ -145,7 +150,15 @@ async function insertText(page, cdp, text) {
   }
 }
 
-async function composeText(page, cdp, text) {
+// An input method's Enter, which commits the composition: its keydown
+// carries key code 229 (the input method's) and the key Enter, as on a
+// Mac, and comes while the composition is open (Chromium, Firefox:
+// isComposing) or just after the commit (Safari: no longer composing);
+// its keyup, the plain Enter's, comes after both.
+const IME_ENTER = {type: 'rawKeyDown', windowsVirtualKeyCode: 229, key: 'Enter', code: 'Enter'};
+const ENTER_UP = {type: 'keyUp', windowsVirtualKeyCode: 13, key: 'Enter', code: 'Enter'};
+
+async function composeText(page, cdp, text, imeEnter) {
   for (const [index, piece] of text.split('\n').entries()) {
     if (index > 0) await page.press('Enter');
     if (piece === '') continue;
@@ -155,7 +168,10 @@ async function composeText(page, cdp, text) {
       await cdp.send('Input.imeSetComposition',
                      {text: composed, selectionStart: composed.length, selectionEnd: composed.length});
     }
+    if (imeEnter === 'composing') await cdp.send('Input.dispatchKeyEvent', IME_ENTER);
     await cdp.send('Input.insertText', {text: piece});
+    if (imeEnter === 'committed') await cdp.send('Input.dispatchKeyEvent', IME_ENTER);
+    if (imeEnter !== undefined) await cdp.send('Input.dispatchKeyEvent', ENTER_UP);
   }
 }
 
@@ -171,7 +187,7 @@ async function act(page, cdp, action) {
   } else if (action.insert !== undefined) {
     await insertText(page, await cdp(), action.insert);
   } else if (action.compose !== undefined) {
-    await composeText(page, await cdp(), action.compose);
+    await composeText(page, await cdp(), action.compose, action.imeEnter);
   }
 }
 
@@ -260,6 +276,25 @@ async function accessibleNames(page) {
   return names;
 }
 
+// The texts that a screen reader announces as they appear: those in a
+// live region of the accessibility tree (a role such as log, or
+// aria-live) that is polite or assertive, in order.
+async function announcedTexts(cdp) {
+  const {nodes} = await cdp.send('Accessibility.getFullAXTree');
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const live = (node) => (node.properties || []).some(
+      (property) => property.name === 'live' && /^(polite|assertive)$/.test(property.value.value));
+  const inLiveRegion = (node) => {
+    for (let at = node; at !== undefined; at = byId.get(at.parentId)) {
+      if (live(at)) return true;
+    }
+    return false;
+  };
+  return nodes.filter((node) => !node.ignored && node.role && node.role.value === 'StaticText' &&
+                      node.name && node.name.value && inLiveRegion(node))
+      .map((node) => node.name.value);
+}
+
 // The page as a list of programs: the lines of the list and whether a
 // console shows.
 async function listPage(page) {
@@ -286,6 +321,14 @@ async function main() {
   const engine = plan.engine || 'chromium';
   if (plan.phone && engine !== 'chromium') {
     problems.push('a phone\'s screen and keyboard are Chromium\'s alone');
+    return result;
+  }
+  // Firefox's driver (WebDriver BiDi) and WebKit's send keys alone: they
+  // have no input method that composes, nor text that comes without keys.
+  const composes = (plan.steps || []).some((step) => step.actions.some(
+      (action) => action.insert !== undefined || action.compose !== undefined));
+  if (composes && engine !== 'chromium') {
+    problems.push('text that comes without keys or in a composition is sent by Chromium\'s protocol alone');
     return result;
   }
   if (plan.noBase64Decoder && engine === 'webkit') {
@@ -364,7 +407,10 @@ async function main() {
     // The screen may show its last bytes after the page shows the end.
     result.rows = plan.end ? (await waitForScreen(page, plan.end)).rows : await screen(page);
     result.again = await page.evaluate(() => !document.getElementById('again').closest('[hidden]'));
-    if (engine === 'chromium') result.accessible = await accessibleNames(page);
+    if (engine === 'chromium') {
+      result.accessible = await accessibleNames(page);
+      result.announced = await announcedTexts(await cdp());
+    }
     await look('after the end');
   } catch (error) {
     problems.push(String(error));
