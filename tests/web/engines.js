@@ -151,6 +151,17 @@ async function launchPuppeteer(engine, webFolder) {
 }
 
 // WebKit through WebKitWebDriver --------------------------------------------
+//
+// The WebDriver protocol is spoken here by its HTTP calls: a session, a
+// URL, a script, a reload, key actions. The maintained clients on npm would
+// replace only those calls (request() below, some forty lines), since
+// neither starts WebKitWebDriver, MiniBrowser's options or Xvfb for us:
+// selenium-webdriver brings 17 packages and 26 MB, 22 MB of it a driver
+// manager for four systems that would have to be kept from downloading
+// drivers, and drives WebKitWebDriver when given its address;
+// webdriverio 10 brings 213 packages and 72 MB, among them the fetchers of
+// other browsers' drivers, and does not load under node 20 (its HTTP
+// client wants a newer node's zstd). The calls below stay smaller.
 
 // The keys by the names that puppeteer gives them, as the WebDriver
 // protocol codes them.
