@@ -8,7 +8,7 @@ test.
 
 Each test is a page of the site, named by its file without .html; without
 Chromium or without Lighthouse (web/node_modules) it is skipped. Without
---test, every page of the site is audited.
+--test, every page of the site is audited; --list names the pages.
 
     lighthouse_audit.py --site build/web/site --web web --test rootcalc
 """
@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "transcripts"))
 sys.path.insert(0, HERE)
 
 import browser_sessions  # noqa: E402
-from console_session import SKIPPED, Failure, Skip  # noqa: E402
+from console_session import Failure, Skip, run_listed  # noqa: E402
 
 CHROMIUM = "/usr/bin/chromium"
 # Chromium as root with no one at the screen, on a closed network: nothing
@@ -89,23 +89,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True)
     parser.add_argument("--web", required=True, help="the folder with node_modules (web/)")
-    parser.add_argument("--test", help="one page, by its name without .html; every page when not given")
-    options = parser.parse_args()
-    failed = skipped = 0
-    selected = [options.test] if options.test else pages(options.site)
-    for page in selected:
-        try:
-            check(options, page)
-            print("ok   %s" % page)
-        except Skip as skip:
-            skipped += 1
-            print("skip %s: %s" % (page, skip))
-        except Failure as failure:
-            failed += 1
-            print("FAIL %s: %s" % (page, failure))
-    if failed:
-        return 1
-    return SKIPPED if skipped == len(selected) else 0
+    tests = {page: (check, page) for page in pages(parser.parse_known_args()[0].site)}
+    return run_listed(tests, parser, lambda options, function, arguments: function(options, *arguments))
 
 
 if __name__ == "__main__":
