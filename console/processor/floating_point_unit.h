@@ -1,8 +1,9 @@
 // The floating-point unit behind Extended as the run time and the tests
 // reach it, and the programs do not (console.h leaves this header out):
-// the bits of a value, which Extended::FromBits and Bits() give as the
-// ExtendedBits of extended_bits.h, and the control word that decides how the
-// unit rounds and which exceptions stop a program.
+// the control word that decides how the unit rounds and which exceptions
+// stop a program, and, through extended_bits.h, which it includes, the
+// bits of a value as the ExtendedBits that Extended::FromBits and Bits()
+// (declared with Extended) take and give.
 #pragma once
 
 #include <cstdint>

@@ -13,9 +13,12 @@
 //     failure object. It unwinds the dialogue to RunProgram, which catches
 //     it, leaves the catch and reports it on the program's own stack.
 //   - A trap of the processor or the system (a fault of the x87 unit, an
-//     access violation, a stack overflow) enters the fault handler on a
-//     stack of its own. There nothing can be unwound: the handler makes the
-//     failure with MapFault and reports it on that stack.
+//     access violation, a stack overflow) enters the fault handler: under
+//     POSIX on a stack of its own, on Windows on the thread's stack or, for
+//     a stack overflow, on a fiber of its own, in a JavaScript host from
+//     the host after the trap has unwound the module. There nothing can be
+//     unwound: the handler makes the failure with MapFault and reports it
+//     on the stack it runs on.
 // Either way, by the time the process ends no exception is in flight.
 #pragma once
 

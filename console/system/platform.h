@@ -11,13 +11,16 @@
 // replaces an entry of the table so meets those loops as the system would
 // make them run.
 //
-// One file per platform (platform_posix.cpp, platform_win32.cpp) fills the
-// table with its system's calls and writes the services that differ from
-// system to system (platform_file.h lists them); the build picks the file,
-// and platform.cpp holds what all share. A test replaces entries of the
-// table to make the k-th read or write fail, come back short or ask for a
-// wait, or the end of the process return to the test, without a real
-// device; RestoreSystemCalls() puts the system back.
+// One file per platform (platform_posix.cpp, platform_win32.cpp,
+// platform_javascript.cpp) fills the table with its system's calls
+// (platform_file.h lists what each defines); the build picks the file.
+// Read, Write and IsBrokenPipe, the services that differ from system to
+// system, are read_write_loops.cpp's where the system answers as POSIX's
+// does and the Windows file's own there; platform.cpp holds what all
+// share. A test replaces entries of the table to make the k-th read or
+// write fail, come back short or ask for a wait, or the end of the process
+// return to the test, without a real device; RestoreSystemCalls() puts the
+// system back.
 #pragma once
 
 #include <cstddef>
@@ -74,7 +77,10 @@ struct FaultRecord {
 };
 
 // Called for every fault that the processor or the system traps, on the
-// faulting thread and on a stack of its own. Must not return.
+// faulting thread: under POSIX on a stack of its own, on Windows on the
+// thread's stack and for a stack overflow on a fiber of its own, in a
+// JavaScript host from the host once the trap has unwound the module.
+// Must not return.
 using FaultHandler = void (*)(const FaultRecord& record);
 
 // What a wait for a handle waits for.
@@ -160,11 +166,13 @@ void CloseHandle(Handle handle);
 // of 0 is the end of input), or the system's error number. Waits for input
 // as on a blocking handle even where the parent has made the handle
 // non-blocking, and takes up a read that a signal interrupted: neither is
-// an error. Written by each platform file, over the table's read.
+// an error. Written over the table's read by read_write_loops.cpp, or by
+// the Windows file.
 int Read(Handle handle, char* buffer, int size, int& count);
 // Writes all `size` bytes, in as many writes as the handle takes, waiting
 // while it can take no more, non-blocking or not. Returns 0 or the system's
-// error number. Written by each platform file, over the table's write.
+// error number. Written over the table's write by read_write_loops.cpp,
+// or by the Windows file.
 int Write(Handle handle, const char* buffer, int size);
 // Writes all `size` bytes to the standard handle of `kind` (Write) for
 // what writes a few lines and keeps no stream: returns 0, the system's

@@ -1,9 +1,9 @@
 // What each platform file (platform_posix.cpp, platform_win32.cpp, ...)
-// defines for platform.cpp, beside the services of platform.h that differ
-// from system to system: Read and Write, the loops over its single reads
-// and writes, and IsBrokenPipe. A system whose calls answer as POSIX's do
-// has those in read_write_loops.cpp, and gives its error numbers here;
-// Windows writes its own in platform_win32.cpp.
+// defines for platform.cpp and the shared loops, beside the services of
+// platform.h that differ from system to system: Read and Write, the loops
+// over its single reads and writes, and IsBrokenPipe. A system whose calls
+// answer as POSIX's do has those in read_write_loops.cpp, and gives its
+// error numbers here; Windows writes its own in platform_win32.cpp.
 #pragma once
 
 namespace console::platform {

@@ -53,7 +53,8 @@ HandleType SystemTypeOfHandle(Handle handle) {
 
 void SystemCloseHandle(Handle handle) { ::close(static_cast<int>(handle)); }
 
-// One call of the system each: the loops over them are Read and Write below.
+// One call of the system each: the loops over them are Read and Write, in
+// read_write_loops.cpp.
 int SystemRead(Handle handle, char* buffer, int size, int& count) {
   const ssize_t result = ::read(static_cast<int>(handle), buffer, static_cast<size_t>(size));
   if (result < 0) {

@@ -12,7 +12,7 @@
 //
 // This is what the programs compute with (console.h). The bits of a value
 // and the unit's control word are the run time's and the tests' alone:
-// floating_point_unit.h.
+// extended_bits.h and floating_point_unit.h.
 //
 // Two implementations stand behind this header, and the build picks one by
 // the folder it adds to the include path: x87/ drives the processor's own
@@ -20,8 +20,9 @@
 // computes the same bits in integer arithmetic and raises the same faults
 // through RaiseArithmeticFault (arithmetic_fault.h). Each defines the class
 // Extended and the functions below in its extended_value.h, with the same
-// meaning to the last bit. Nothing outside those two folders knows which one
-// it runs on.
+// meaning to the last bit, all but ExtendedFromBinary, which extended.cpp
+// makes for both from Extended::FromBits. Nothing outside those two folders
+// knows which one it runs on.
 //
 // What an Extended offers, in both implementations:
 //
@@ -32,8 +33,9 @@
 //   Extended::FromBits(bits)   the value of the format's bits, loaded
 //                              without arithmetic, and
 //   x.Bits()                   the bits of x: for code that includes
-//                              floating_point_unit.h, where ExtendedBits
-//                              is defined.
+//                              extended_bits.h, where ExtendedBits is
+//                              defined (floating_point_unit.h includes
+//                              it).
 //   -x                         the sign bit flipped; never raises anything.
 //   x + y, x - y, x * y, x / y each one rounded operation: 1 / Extended(3)
 //                              is 0xAAAAAAAAAAAAAAAB x 2^-65.

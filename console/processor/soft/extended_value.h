@@ -24,7 +24,7 @@
 namespace console {
 
 class Extended;
-struct ExtendedBits;  // floating_point_unit.h
+struct ExtendedBits;  // extended_bits.h
 
 // The operations, each raising the fault that the control word leaves
 // unmasked at the address it returns to.
@@ -53,10 +53,11 @@ class Extended {
   CONSOLE_EXTENDED_INLINE Extended(int32_t n) : Extended(SoftFromInt32(n)) {}
 
   // The value of the format's bits, loaded without arithmetic, and the bits
-  // of the value. Out of line, in extended_value.cpp, so that only code
-  // that includes floating_point_unit.h, where ExtendedBits is defined, can
-  // use them: the programs never see a value's bits. The package and bench
-  // builds optimise across units, which inlines them where they are used.
+  // of the value. Out of line, in extended_value.cpp, so that only code that
+  // includes extended_bits.h, where ExtendedBits is defined (directly or
+  // through floating_point_unit.h), can use them: the programs never see a
+  // value's bits. The package and bench builds optimise across units, which
+  // inlines them where they are used.
   static Extended FromBits(const ExtendedBits& bits);
   ExtendedBits Bits() const;
 

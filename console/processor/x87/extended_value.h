@@ -24,7 +24,7 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
 
 namespace console {
 
-struct ExtendedBits;  // floating_point_unit.h
+struct ExtendedBits;  // extended_bits.h
 
 class Extended {
  public:
@@ -33,10 +33,11 @@ class Extended {
   CONSOLE_EXTENDED_INLINE Extended(int32_t n) : value_(n) {}
 
   // The value of the format's bits, loaded without arithmetic, and the bits
-  // of the value. Out of line, in extended_value.cpp, so that only code
-  // that includes floating_point_unit.h, where ExtendedBits is defined, can
-  // use them: the programs never see a value's bits. The package and bench
-  // builds optimise across units, which inlines them where they are used.
+  // of the value. Out of line, in extended_value.cpp, so that only code that
+  // includes extended_bits.h, where ExtendedBits is defined (directly or
+  // through floating_point_unit.h), can use them: the programs never see a
+  // value's bits. The package and bench builds optimise across units, which
+  // inlines them where they are used.
   static Extended FromBits(const ExtendedBits& bits);
   ExtendedBits Bits() const;
 

@@ -1,10 +1,9 @@
-// The run time as the three programs see it: everything they use, and
-// nothing else.
+// The run time as the three programs see it: everything they use.
 //
 //   - Extended, the 80-bit extended reals they compute with, and StoreReal,
 //     SquareRoot, Cosine, Abs and ExtendedFromBinary (extended.h), but
 //     neither the bits of a value nor the unit's control word, which are
-//     the run time's (floating_point_unit.h);
+//     the run time's (extended_bits.h, floating_point_unit.h);
 //   - IntegerRemainder, the one integer operation that can fault
 //     (integer_arithmetic.h);
 //   - the console streams Input and Output with their statements, CheckIO
@@ -12,8 +11,12 @@
 //   - Program and RunProgram, which answers the program's arguments, or
 //     starts the run time, runs its dialogue and ends the program.
 //
-// It is all that the programs' include path holds, with the headers it
-// includes: the run time's other headers are not there to be included.
+// The programs' include path holds it and the headers it includes, and
+// extended_format.h beside extended.h, which the software arithmetic's
+// inline operators need: the run time's other headers are not there to be
+// included. It hands the programs a little they do not use:
+// RoundToInteger, and in the software arithmetic's build the names of
+// extended_format.h and the functions behind the operators.
 #pragma once
 
 #include "console_stream.h"
