@@ -34,6 +34,9 @@ import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "transcripts"))
+
+import programs  # noqa: E402
 
 
 def run_benchmark(binary, extra, repetitions, min_time, fastest=False):
@@ -177,6 +180,9 @@ def main():
                               ["--passes=%d" % options.passes], options.repetitions,
                               0.01 if options.quick else 0.5)
 
+    # The programs of programs.txt whose dialogues dialogue_bench times.
+    measured = [program for program in programs.NAMES if "BM_Dialogue_" + program in dialogues]
+
     rows = []
     rows += number_text_rows(numbers, "")
 
@@ -199,7 +205,7 @@ def main():
         rows.append(("software %s, fast path / plain operation (fastest)" % label,
                      show_time(fast), show_time(plain), "%.2fx faster" % (plain / fast)))
 
-    for program in ("rootcalc", "cosseries", "gcdcalc"):
+    for program in measured:
         entry = dialogues["BM_FileDialogue_" + program]
         size = "one run" if program == "gcdcalc" else "%d passes" % options.passes
         floor = "128-byte floor" + (" with the series" if program == "cosseries" else "")
@@ -207,15 +213,15 @@ def main():
                      show_time(seconds(entry, "real_time")), show_time(entry["floor_ms"] * 1e-3),
                      "%.2fx the floor" % entry["ratio"]))
 
-    for program in ("rootcalc", "cosseries", "gcdcalc"):
+    for program in measured:
         entry = dialogues["BM_Dialogue_" + program]
         ours = seconds(entry, "real_time")
         floor = entry["floor_ms"] * 1e-3
         size = "one run" if program == "gcdcalc" else "%d passes" % options.passes
         rows.append(("%s dialogue on a pipe, %s / 128-byte floor, CPU" % (program, size),
                      show_time(ours), show_time(floor), "%.2fx the floor" % entry["ratio"]))
-        if program != "gcdcalc":
-            polled = dialogues["BM_PolledDialogue_" + program]
+        polled = dialogues.get("BM_PolledDialogue_" + program)
+        if polled is not None:
             rows.append(("%s dialogue, %s, partner polling the pipes / floor, CPU"
                          % (program, size), show_time(seconds(polled, "real_time")),
                          show_time(polled["floor_ms"] * 1e-3),
@@ -229,7 +235,7 @@ def main():
                          "%.2fx the floor" % ((ours - arithmetic) / floor)))
 
     empty = dialogues["BM_StartUp_empty_static"]
-    for program in ("rootcalc", "cosseries", "gcdcalc"):
+    for program in measured:
         entry = dialogues["BM_StartUp_" + program]
         rows.append(("%s start-up at end of input / empty static program, wall" % program,
                      show_time(seconds(entry, "real_time")), show_time(seconds(empty, "real_time")),
@@ -238,7 +244,7 @@ def main():
                      "%d KiB" % entry["max_rss_KiB"], "%d KiB" % empty["max_rss_KiB"],
                      "%.2fx" % (entry["max_rss_KiB"] / empty["max_rss_KiB"])))
     soft_bin = os.path.join(options.soft_build, "bin")
-    if os.path.exists(os.path.join(soft_bin, "rootcalc")):
+    if os.path.exists(os.path.join(soft_bin, programs.NAMES[0])):
         # The same dialogues with the software arithmetic, measured by this
         # build's benchmark in turn with this build's programs.
         soft_numbers = run_benchmark(os.path.join(soft_bin, "number_text_bench"), [],
@@ -246,7 +252,7 @@ def main():
         # ParseInteger computes no real: its row would repeat the one above.
         rows += number_text_rows(soft_numbers, "software ", ("ParseInteger",))
         for medium, name in (("files", "FileDialogue"), ("a pipe", "Dialogue")):
-            pattern = "BM_%s_(rootcalc|cosseries|gcdcalc)" % name
+            pattern = "BM_%s_(%s)" % (name, "|".join(measured))
             hardware = run_benchmark(os.path.join(bin_dir, "dialogue_bench"),
                                      ["--passes=%d" % options.passes, "--benchmark_filter=" + pattern],
                                      options.repetitions, 0.01 if options.quick else 0.5)
@@ -254,7 +260,7 @@ def main():
                                      ["--passes=%d" % options.passes, "--programs=" + soft_bin,
                                       "--benchmark_filter=" + pattern],
                                      options.repetitions, 0.01 if options.quick else 0.5)
-            for program in ("rootcalc", "cosseries", "gcdcalc"):
+            for program in measured:
                 key = "BM_%s_%s" % (name, program)
                 a = seconds(software[key], "real_time")
                 b = seconds(hardware[key], "real_time")
@@ -271,7 +277,7 @@ def main():
                      show_time(seconds(entry, "real_time")), show_time(entry["floor_ms"] * 1e-3),
                      "%.2fx the floor" % entry["ratio"]))
         empty = linked["BM_StartUp_empty_static"]
-        for program in ("rootcalc", "cosseries", "gcdcalc"):
+        for program in measured:
             entry = linked["BM_StartUp_" + program]
             rows.append(("static %s start-up / empty static program, wall" % program,
                          show_time(seconds(entry, "real_time")),
@@ -289,7 +295,7 @@ def main():
     print("| dialogue | partner | user | system | floor user | floor system |")
     print("|----------|---------|------|--------|------------|--------------|")
     for name, partner in (("Dialogue", "waiting"), ("PolledDialogue", "polling")):
-        for program in ("rootcalc", "cosseries", "gcdcalc"):
+        for program in measured:
             entry = dialogues.get("BM_%s_%s" % (name, program))
             if entry is None:
                 continue
