@@ -7,7 +7,8 @@
 #
 # A name is lower-case letters alone: it is a folder, a target, a file of
 # every package and a page's address, which the list page's script takes
-# back to the page only when it is letters (web/index.html.in).
+# back to the page only when it is letters (web/index.html.in). The words
+# hold no tab and no semicolon, which would end them in a CMake list.
 # tests/transcripts/programs.py reads the same file for the scripts.
 set(NUMCONSOLE_PROGRAM_LIST ${CMAKE_CURRENT_LIST_DIR}/../programs.txt)
 get_filename_component(NUMCONSOLE_PROGRAM_LIST ${NUMCONSOLE_PROGRAM_LIST} ABSOLUTE)
@@ -15,9 +16,9 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${NUMCONSOLE_PROG
 file(STRINGS ${NUMCONSOLE_PROGRAM_LIST} program_lines ENCODING UTF-8 REGEX "^[^#]")
 set(NUMCONSOLE_PROGRAMS "")
 foreach(program_line IN LISTS program_lines)
-  if(NOT program_line MATCHES "^([a-z]+)\t([^\t]+)$")
+  if(NOT program_line MATCHES "^([a-z]+)\t([^\t;]+)$")
     message(FATAL_ERROR "programs.txt: \"${program_line}\" is not a name of lower-case letters, "
-      "a tab and the words")
+      "a tab and the words (without a semicolon)")
   endif()
   if(CMAKE_MATCH_1 IN_LIST NUMCONSOLE_PROGRAMS)
     message(FATAL_ERROR "programs.txt: ${CMAKE_MATCH_1} is listed twice")

@@ -15,7 +15,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIST = os.path.join(HERE, "..", "..", "programs.txt")
-LINE = re.compile(r"([a-z]+)\t([^\t]+)")
+LINE = re.compile(r"([a-z]+)\t([^\t;]+)")
 
 
 def read_list(path=LIST):
@@ -27,7 +27,8 @@ def read_list(path=LIST):
                 continue
             match = LINE.fullmatch(text)
             if not match:
-                raise ValueError("programs.txt: %r is not a name of lower-case letters, a tab and the words" % text)
+                raise ValueError("programs.txt: %r is not a name of lower-case letters, a tab and the words "
+                                 "(without a semicolon)" % text)
             listed.append(match.groups())
     return listed
 
