@@ -118,18 +118,20 @@ def table(rows):
         print(line(row))
 
 
+def bench_of(program):
+    """The program's scripted input for the benchmarks (BENCH in its cases),
+    or None."""
+    return getattr(programs.cases(program), "BENCH", None)
+
+
 def scripted_input(program, passes):
-    """The input that dialogue_bench feeds each program, rebuilt here."""
-    if program == "rootcalc":
-        equations = ["1\n-3\n2\n", "1\n2\n1\n", "1\n2\n5\n", "2.5\n-7.25\n1.125\n",
-                     "-0.5\n3\n12.75\n", "4\n4\n1\n"]
-        return "".join(equations[i % 6] + ("1\n" if i + 1 < passes else "0\n")
-                       for i in range(passes)) + "\n"
-    if program == "cosseries":
-        values = ["40\n", "0.5\n", "-3.25\n", "100\n", "1e-3\n", "7\n"]
-        return "".join(values[i % 6] + ("n\n" if i + 1 < passes else "k\n")
-                       for i in range(passes)) + "\n"
-    return "1836311903\n1134903170\n\n"
+    """The input that dialogue_bench feeds the program, rebuilt here."""
+    bench = bench_of(program)
+    if "run" in bench:
+        return bench["run"]
+    cycle = bench["passes"]
+    return "".join(cycle[i % len(cycle)] + (bench["go_on"] if i + 1 < passes else bench["stop"])
+                   for i in range(passes)) + "\n"
 
 
 def count_system_calls(command, data):
@@ -180,8 +182,14 @@ def main():
                               ["--passes=%d" % options.passes], options.repetitions,
                               0.01 if options.quick else 0.5)
 
-    # The programs of programs.txt whose dialogues dialogue_bench times.
-    measured = [program for program in programs.NAMES if "BM_Dialogue_" + program in dialogues]
+    # The programs of programs.txt whose dialogues dialogue_bench times: those
+    # whose cases give it a scripted input; of those whose passes grow, the
+    # first stands for the rest where one is enough.
+    measured = [program for program in programs.NAMES if bench_of(program) is not None]
+    grows = [program for program in measured if "run" not in bench_of(program)]
+
+    def size_of(program):
+        return "one run" if "run" in bench_of(program) else "%d passes" % options.passes
 
     rows = []
     rows += number_text_rows(numbers, "")
@@ -207,8 +215,8 @@ def main():
 
     for program in measured:
         entry = dialogues["BM_FileDialogue_" + program]
-        size = "one run" if program == "gcdcalc" else "%d passes" % options.passes
-        floor = "128-byte floor" + (" with the series" if program == "cosseries" else "")
+        size = size_of(program)
+        floor = "128-byte floor" + (" with the series" if "floor_series" in bench_of(program) else "")
         rows.append(("%s dialogue on files, %s / %s, CPU" % (program, size, floor),
                      show_time(seconds(entry, "real_time")), show_time(entry["floor_ms"] * 1e-3),
                      "%.2fx the floor" % entry["ratio"]))
@@ -217,7 +225,7 @@ def main():
         entry = dialogues["BM_Dialogue_" + program]
         ours = seconds(entry, "real_time")
         floor = entry["floor_ms"] * 1e-3
-        size = "one run" if program == "gcdcalc" else "%d passes" % options.passes
+        size = size_of(program)
         rows.append(("%s dialogue on a pipe, %s / 128-byte floor, CPU" % (program, size),
                      show_time(ours), show_time(floor), "%.2fx the floor" % entry["ratio"]))
         polled = dialogues.get("BM_PolledDialogue_" + program)
@@ -226,12 +234,12 @@ def main():
                          % (program, size), show_time(seconds(polled, "real_time")),
                          show_time(polled["floor_ms"] * 1e-3),
                          "%.2fx the floor" % polled["ratio"]))
-        if program == "cosseries":
+        if "floor_series" in bench_of(program):
             # The series and the cosine of every pass, timed in process: the
             # arithmetic that the dialogue cannot leave out.
             arithmetic = 1.0 / series["BM_CosSeries"]["items_per_second"] * options.passes
-            rows.append(("cosseries dialogue less its series arithmetic (%s) / floor"
-                         % show_time(arithmetic), show_time(ours - arithmetic), show_time(floor),
+            rows.append(("%s dialogue less its series arithmetic (%s) / floor"
+                         % (program, show_time(arithmetic)), show_time(ours - arithmetic), show_time(floor),
                          "%.2fx the floor" % ((ours - arithmetic) / floor)))
 
     empty = dialogues["BM_StartUp_empty_static"]
@@ -270,10 +278,10 @@ def main():
     static_bench = os.path.join(options.static_build, "bin", "dialogue_bench")
     if os.path.exists(static_bench):
         linked = run_benchmark(static_bench, ["--passes=%d" % options.passes,
-                                              "--benchmark_filter=StartUp|BM_Dialogue_rootcalc"],
+                                              "--benchmark_filter=StartUp|BM_Dialogue_" + grows[0]],
                                options.repetitions, 0.01 if options.quick else 0.5)
-        entry = linked["BM_Dialogue_rootcalc"]
-        rows.append(("static rootcalc dialogue, %d passes / 128-byte floor, CPU" % options.passes,
+        entry = linked["BM_Dialogue_" + grows[0]]
+        rows.append(("static %s dialogue, %d passes / 128-byte floor, CPU" % (grows[0], options.passes),
                      show_time(seconds(entry, "real_time")), show_time(entry["floor_ms"] * 1e-3),
                      "%.2fx the floor" % entry["ratio"]))
         empty = linked["BM_StartUp_empty_static"]
@@ -309,7 +317,7 @@ def main():
             sys.exit("strace is not installed")
         print()
         counts = []
-        for program in ("rootcalc", "cosseries"):
+        for program in grows:
             data = scripted_input(program, options.passes).encode()
             reads, writes, output = count_system_calls([os.path.join(bin_dir, program)], data)
             floor = count_system_calls([os.path.join(bin_dir, "byte_floor"), str(len(data)),

@@ -31,6 +31,17 @@ def c_string(text):
     return '"%s"' % "".join(out)
 
 
+def write_if_changed(path, content):
+    """Writes the file only when it changes, so that nothing is compiled
+    again for nothing."""
+    if os.path.exists(path):
+        with open(path, encoding="latin-1") as f:
+            if f.read() == content:
+                return
+    with open(path, "w", encoding="latin-1") as f:
+        f.write(content)
+
+
 def main():
     output = sys.argv[1]
     text = ["// Written by tests/sweep/sweep_sessions.py from programs.txt and the",
@@ -40,15 +51,7 @@ def main():
     text += ["  {\"%s\", %s::Dialogue, %s}, \\" % (name, name, c_string(programs.cases(name).SWEEP_SESSION))
              for name in programs.NAMES]
     text += ["", "#endif", ""]
-    content = "\n".join(text)
-    # Written only when it changes, so that nothing is compiled again for
-    # nothing.
-    if os.path.exists(output):
-        with open(output, encoding="latin-1") as f:
-            if f.read() == content:
-                return 0
-    with open(output, "w", encoding="latin-1") as f:
-        f.write(content)
+    write_if_changed(output, "\n".join(text))
     return 0
 
 

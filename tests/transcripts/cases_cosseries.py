@@ -138,3 +138,9 @@ STRESS = [
     # Inside an answer the CRs are left out.
     ("cr_line_ends", [(b"2\rk\r", b"2\n"), (b"1\nx\ry\rk\r", b"1\nxyk")]),
 ]
+
+# The dialogue's benchmark (bench/dialogue_bench.cpp): the values in their
+# cycle, each answered n to go on, the last k; its floor sums the series of
+# the same values.
+BENCH_VALUES = ["40", "0.5", "-3.25", "100", "1e-3", "7"]
+BENCH = dict(passes=[value + "\n" for value in BENCH_VALUES], go_on="n\n", stop="k\n", floor_series=BENCH_VALUES)

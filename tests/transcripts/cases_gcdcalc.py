@@ -111,3 +111,8 @@ STRESS = [
     ("no_final_line_end", [(b"12\n18", b"12\n18\n\n")]),
     ("cr_line_ends", [(b"12\r18\r", b"12\n")]),
 ]
+
+# The dialogue's benchmark (bench/dialogue_bench.cpp): two consecutive
+# Fibonacci numbers, the longest run of Euclid's loop that 32-bit integers
+# allow.
+BENCH = dict(run="1836311903\n1134903170\n\n")

@@ -221,3 +221,15 @@ STRESS = [
     ("no_final_line_end", [(b"1\n-3\n2\n0", ROOTS)]),
     ("cr_line_ends", [(b"1\r-3\r2\r0\r\r", b"1\n")]),
 ]
+
+# The dialogue's benchmark (bench/dialogue_bench.cpp): every pass solves one
+# equation of a cycle that reaches all three kinds of roots, then answers 1
+# to go on; the last pass answers 0.
+BENCH = dict(passes=[
+    "1\n-3\n2\n",           # two real roots
+    "1\n2\n1\n",            # a double root
+    "1\n2\n5\n",            # two complex roots
+    "2.5\n-7.25\n1.125\n",  # two real roots, with decimals
+    "-0.5\n3\n12.75\n",     # two real roots of a negative A
+    "4\n4\n1\n",            # a double root
+], go_on="1\n", stop="0\n")
