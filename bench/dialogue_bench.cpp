@@ -6,8 +6,9 @@
 // benchmark is the child's CPU time, user and system, as measured_run
 // reports it. Beside each program runs the floor: byte_floor moving the same
 // number of input and output bytes through 128-byte reads and writes, with
-// the series and the cosine of every value for cosseries and no other
-// arithmetic.
+// the series and the cosine of every value for a program that sums the
+// series (cosseries) and no other arithmetic. The programs and their inputs
+// are those of programs.txt whose cases give a scripted input (BENCH).
 //
 // The number of passes defaults to 100000 and can be set with --passes=N,
 // for a quick run; --programs=FOLDER measures the programs of another build
@@ -27,6 +28,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "dialogue_inputs.h"
 
 extern char** environ;
 
@@ -254,44 +257,32 @@ ChildRun RunChildOnFiles(const std::vector<std::string>& argv, const std::string
   return run;
 }
 
-// Scripted inputs. Every pass of rootcalc solves one equation of a cycle
-// that reaches all three kinds of roots, then answers 1 to go on; the last
-// pass answers 0 and one more line ends the program.
-std::string RootcalcInput(long count) {
-  static const char* const kEquations[] = {
-      "1\n-3\n2\n",          // two real roots
-      "1\n2\n1\n",           // a double root
-      "1\n2\n5\n",           // two complex roots
-      "2.5\n-7.25\n1.125\n",  // two real roots, with decimals
-      "-0.5\n3\n12.75\n",    // two real roots of a negative A
-      "4\n4\n1\n",           // a double root
-  };
+// A program's scripted input, from its cases (BENCH, written into
+// dialogue_inputs.h): a whole run that does not grow with the passes, or
+// passes whose inputs come in a cycle, each followed by the answer that goes
+// on, the last by the one that stops, then one more line end. The floor of a
+// program that sums a series sums it too, of the values floorSeries in turn.
+struct ScriptedDialogue {
+  const char* program;
+  const char* run;
+  std::vector<const char*> passes;
+  const char* goOn;
+  const char* stop;
+  std::vector<std::string> floorSeries;
+};
+
+const ScriptedDialogue kDialogues[] = {DIALOGUE_INPUTS};
+
+std::string ScriptedInput(const ScriptedDialogue& dialogue, long count) {
+  if (dialogue.run != nullptr) return dialogue.run;
   std::string input;
   for (long pass = 0; pass < count; ++pass) {
-    input += kEquations[pass % 6];
-    input += pass + 1 < count ? "1\n" : "0\n";
+    input += dialogue.passes[static_cast<size_t>(pass) % dialogue.passes.size()];
+    input += pass + 1 < count ? dialogue.goOn : dialogue.stop;
   }
   input += "\n";
   return input;
 }
-
-// The values of the cosseries dialogue, in their cycle.
-const char* const kCosseriesValues[] = {"40", "0.5", "-3.25", "100", "1e-3", "7"};
-
-// Every value of cosseries gets the answer n to go on; the last one k.
-std::string CosseriesInput(long count) {
-  std::string input;
-  for (long value = 0; value < count; ++value) {
-    input += kCosseriesValues[value % 6];
-    input += value + 1 < count ? "\nn\n" : "\nk\n";
-  }
-  input += "\n";
-  return input;
-}
-
-// Two consecutive Fibonacci numbers: the longest run of Euclid's loop that
-// 32-bit integers allow.
-std::string GcdcalcInput() { return "1836311903\n1134903170\n\n"; }
 
 // Times a program against the floor: `run` runs the argument list it is
 // given once, the program's and then the floor's in every iteration, so
@@ -348,8 +339,8 @@ void Dialogue(benchmark::State& state, const char* program, const std::string& i
 
 // The same on files: the input read from a file, the output written to
 // one, the medium that costs the fewest cycles per system call, so that
-// the program's own work weighs most. For cosseries the floor also takes
-// the cosine and the series of every value.
+// the program's own work weighs most. For a program that sums the series
+// the floor also takes the cosine and the series of every value.
 void FileDialogue(benchmark::State& state, const char* program, const std::string& input, long passes,
                   const std::vector<std::string>& values) {
   char folder[] = "/tmp/dialogue_bench.XXXXXX";
@@ -383,29 +374,6 @@ void FileDialogue(benchmark::State& state, const char* program, const std::strin
   rmdir(folder);
 }
 
-void BM_FileDialogue_rootcalc(benchmark::State& state) {
-  FileDialogue(state, "rootcalc", RootcalcInput(passes), passes, {});
-}
-void BM_FileDialogue_cosseries(benchmark::State& state) {
-  FileDialogue(state, "cosseries", CosseriesInput(passes), passes,
-               std::vector<std::string>(std::begin(kCosseriesValues), std::end(kCosseriesValues)));
-}
-void BM_FileDialogue_gcdcalc(benchmark::State& state) { FileDialogue(state, "gcdcalc", GcdcalcInput(), 0, {}); }
-
-void BM_Dialogue_rootcalc(benchmark::State& state) {
-  Dialogue(state, "rootcalc", RootcalcInput(passes));
-}
-void BM_Dialogue_cosseries(benchmark::State& state) {
-  Dialogue(state, "cosseries", CosseriesInput(passes));
-}
-void BM_Dialogue_gcdcalc(benchmark::State& state) { Dialogue(state, "gcdcalc", GcdcalcInput()); }
-void BM_PolledDialogue_rootcalc(benchmark::State& state) {
-  Dialogue(state, "rootcalc", RootcalcInput(passes), Partner::Polling);
-}
-void BM_PolledDialogue_cosseries(benchmark::State& state) {
-  Dialogue(state, "cosseries", CosseriesInput(passes), Partner::Polling);
-}
-
 // Start-up: a run whose input ends at once, timed from the spawn to the
 // end of the wait, beside the empty static program. The mean CPU time and
 // the largest peak resident set of the runs are counters.
@@ -426,25 +394,50 @@ void StartUp(benchmark::State& state, const std::string& path) {
   state.counters["cpu_us"] = cpu / static_cast<double>(state.iterations()) * 1e6;
 }
 
-void BM_StartUp_rootcalc(benchmark::State& state) { StartUp(state, ProgramPath("rootcalc")); }
-void BM_StartUp_cosseries(benchmark::State& state) { StartUp(state, ProgramPath("cosseries")); }
-void BM_StartUp_gcdcalc(benchmark::State& state) { StartUp(state, ProgramPath("gcdcalc")); }
-void BM_StartUp_empty_static(benchmark::State& state) {
-  StartUp(state, ProgramPath("empty_program"));
+// The benchmarks of every program of dialogue_inputs.h: on files, on a
+// pipe, on a pipe with a polling partner where the passes grow, and its
+// start-up; then the start-up of the empty static program.
+void RegisterDialogues() {
+  const auto timed = [](benchmark::internal::Benchmark* benchmark, benchmark::TimeUnit unit) {
+    benchmark->UseManualTime()->Unit(unit);
+  };
+  for (const ScriptedDialogue& dialogue : kDialogues) {
+    const benchmark::TimeUnit unit = dialogue.run != nullptr ? benchmark::kMicrosecond : benchmark::kMillisecond;
+    timed(benchmark::RegisterBenchmark(("BM_FileDialogue_" + std::string(dialogue.program)).c_str(),
+                                      [&dialogue](benchmark::State& state) {
+                                        FileDialogue(state, dialogue.program, ScriptedInput(dialogue, passes),
+                                                     passes, dialogue.floorSeries);
+                                      }),
+          unit);
+  }
+  for (const ScriptedDialogue& dialogue : kDialogues) {
+    const benchmark::TimeUnit unit = dialogue.run != nullptr ? benchmark::kMicrosecond : benchmark::kMillisecond;
+    timed(benchmark::RegisterBenchmark(("BM_Dialogue_" + std::string(dialogue.program)).c_str(),
+                                      [&dialogue](benchmark::State& state) {
+                                        Dialogue(state, dialogue.program, ScriptedInput(dialogue, passes));
+                                      }),
+          unit);
+  }
+  for (const ScriptedDialogue& dialogue : kDialogues) {
+    if (dialogue.run != nullptr) continue;
+    timed(benchmark::RegisterBenchmark(("BM_PolledDialogue_" + std::string(dialogue.program)).c_str(),
+                                      [&dialogue](benchmark::State& state) {
+                                        Dialogue(state, dialogue.program, ScriptedInput(dialogue, passes),
+                                                 Partner::Polling);
+                                      }),
+          benchmark::kMillisecond);
+  }
+  for (const ScriptedDialogue& dialogue : kDialogues) {
+    timed(benchmark::RegisterBenchmark(("BM_StartUp_" + std::string(dialogue.program)).c_str(),
+                                      [&dialogue](benchmark::State& state) {
+                                        StartUp(state, ProgramPath(dialogue.program));
+                                      }),
+          benchmark::kMicrosecond);
+  }
+  timed(benchmark::RegisterBenchmark("BM_StartUp_empty_static",
+                                    [](benchmark::State& state) { StartUp(state, ProgramPath("empty_program")); }),
+        benchmark::kMicrosecond);
 }
-
-BENCHMARK(BM_FileDialogue_rootcalc)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FileDialogue_cosseries)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FileDialogue_gcdcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Dialogue_rootcalc)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dialogue_cosseries)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dialogue_gcdcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PolledDialogue_rootcalc)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PolledDialogue_cosseries)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartUp_rootcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StartUp_cosseries)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StartUp_gcdcalc)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StartUp_empty_static)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -464,6 +457,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--passes must be at least 1\n");
     return 2;
   }
+  RegisterDialogues();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

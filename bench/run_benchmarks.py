@@ -34,6 +34,9 @@ import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "transcripts"))
+
+import programs  # noqa: E402
 
 
 def run_benchmark(binary, extra, repetitions, min_time, fastest=False):
@@ -115,18 +118,20 @@ def table(rows):
         print(line(row))
 
 
+def bench_of(program):
+    """The program's scripted input for the benchmarks (BENCH in its cases),
+    or None."""
+    return getattr(programs.cases(program), "BENCH", None)
+
+
 def scripted_input(program, passes):
-    """The input that dialogue_bench feeds each program, rebuilt here."""
-    if program == "rootcalc":
-        equations = ["1\n-3\n2\n", "1\n2\n1\n", "1\n2\n5\n", "2.5\n-7.25\n1.125\n",
-                     "-0.5\n3\n12.75\n", "4\n4\n1\n"]
-        return "".join(equations[i % 6] + ("1\n" if i + 1 < passes else "0\n")
-                       for i in range(passes)) + "\n"
-    if program == "cosseries":
-        values = ["40\n", "0.5\n", "-3.25\n", "100\n", "1e-3\n", "7\n"]
-        return "".join(values[i % 6] + ("n\n" if i + 1 < passes else "k\n")
-                       for i in range(passes)) + "\n"
-    return "1836311903\n1134903170\n\n"
+    """The input that dialogue_bench feeds the program, rebuilt here."""
+    bench = bench_of(program)
+    if "run" in bench:
+        return bench["run"]
+    cycle = bench["passes"]
+    return "".join(cycle[i % len(cycle)] + (bench["go_on"] if i + 1 < passes else bench["stop"])
+                   for i in range(passes)) + "\n"
 
 
 def count_system_calls(command, data):
@@ -177,6 +182,15 @@ def main():
                               ["--passes=%d" % options.passes], options.repetitions,
                               0.01 if options.quick else 0.5)
 
+    # The programs of programs.txt whose dialogues dialogue_bench times: those
+    # whose cases give it a scripted input; of those whose passes grow, the
+    # first stands for the rest where one is enough.
+    measured = [program for program in programs.NAMES if bench_of(program) is not None]
+    grows = [program for program in measured if "run" not in bench_of(program)]
+
+    def size_of(program):
+        return "one run" if "run" in bench_of(program) else "%d passes" % options.passes
+
     rows = []
     rows += number_text_rows(numbers, "")
 
@@ -199,37 +213,37 @@ def main():
         rows.append(("software %s, fast path / plain operation (fastest)" % label,
                      show_time(fast), show_time(plain), "%.2fx faster" % (plain / fast)))
 
-    for program in ("rootcalc", "cosseries", "gcdcalc"):
+    for program in measured:
         entry = dialogues["BM_FileDialogue_" + program]
-        size = "one run" if program == "gcdcalc" else "%d passes" % options.passes
-        floor = "128-byte floor" + (" with the series" if program == "cosseries" else "")
+        size = size_of(program)
+        floor = "128-byte floor" + (" with the series" if "floor_series" in bench_of(program) else "")
         rows.append(("%s dialogue on files, %s / %s, CPU" % (program, size, floor),
                      show_time(seconds(entry, "real_time")), show_time(entry["floor_ms"] * 1e-3),
                      "%.2fx the floor" % entry["ratio"]))
 
-    for program in ("rootcalc", "cosseries", "gcdcalc"):
+    for program in measured:
         entry = dialogues["BM_Dialogue_" + program]
         ours = seconds(entry, "real_time")
         floor = entry["floor_ms"] * 1e-3
-        size = "one run" if program == "gcdcalc" else "%d passes" % options.passes
+        size = size_of(program)
         rows.append(("%s dialogue on a pipe, %s / 128-byte floor, CPU" % (program, size),
                      show_time(ours), show_time(floor), "%.2fx the floor" % entry["ratio"]))
-        if program != "gcdcalc":
-            polled = dialogues["BM_PolledDialogue_" + program]
+        polled = dialogues.get("BM_PolledDialogue_" + program)
+        if polled is not None:
             rows.append(("%s dialogue, %s, partner polling the pipes / floor, CPU"
                          % (program, size), show_time(seconds(polled, "real_time")),
                          show_time(polled["floor_ms"] * 1e-3),
                          "%.2fx the floor" % polled["ratio"]))
-        if program == "cosseries":
+        if "floor_series" in bench_of(program):
             # The series and the cosine of every pass, timed in process: the
             # arithmetic that the dialogue cannot leave out.
             arithmetic = 1.0 / series["BM_CosSeries"]["items_per_second"] * options.passes
-            rows.append(("cosseries dialogue less its series arithmetic (%s) / floor"
-                         % show_time(arithmetic), show_time(ours - arithmetic), show_time(floor),
+            rows.append(("%s dialogue less its series arithmetic (%s) / floor"
+                         % (program, show_time(arithmetic)), show_time(ours - arithmetic), show_time(floor),
                          "%.2fx the floor" % ((ours - arithmetic) / floor)))
 
     empty = dialogues["BM_StartUp_empty_static"]
-    for program in ("rootcalc", "cosseries", "gcdcalc"):
+    for program in measured:
         entry = dialogues["BM_StartUp_" + program]
         rows.append(("%s start-up at end of input / empty static program, wall" % program,
                      show_time(seconds(entry, "real_time")), show_time(seconds(empty, "real_time")),
@@ -238,7 +252,7 @@ def main():
                      "%d KiB" % entry["max_rss_KiB"], "%d KiB" % empty["max_rss_KiB"],
                      "%.2fx" % (entry["max_rss_KiB"] / empty["max_rss_KiB"])))
     soft_bin = os.path.join(options.soft_build, "bin")
-    if os.path.exists(os.path.join(soft_bin, "rootcalc")):
+    if os.path.exists(os.path.join(soft_bin, programs.NAMES[0])):
         # The same dialogues with the software arithmetic, measured by this
         # build's benchmark in turn with this build's programs.
         soft_numbers = run_benchmark(os.path.join(soft_bin, "number_text_bench"), [],
@@ -246,7 +260,7 @@ def main():
         # ParseInteger computes no real: its row would repeat the one above.
         rows += number_text_rows(soft_numbers, "software ", ("ParseInteger",))
         for medium, name in (("files", "FileDialogue"), ("a pipe", "Dialogue")):
-            pattern = "BM_%s_(rootcalc|cosseries|gcdcalc)" % name
+            pattern = "BM_%s_(%s)" % (name, "|".join(measured))
             hardware = run_benchmark(os.path.join(bin_dir, "dialogue_bench"),
                                      ["--passes=%d" % options.passes, "--benchmark_filter=" + pattern],
                                      options.repetitions, 0.01 if options.quick else 0.5)
@@ -254,7 +268,7 @@ def main():
                                      ["--passes=%d" % options.passes, "--programs=" + soft_bin,
                                       "--benchmark_filter=" + pattern],
                                      options.repetitions, 0.01 if options.quick else 0.5)
-            for program in ("rootcalc", "cosseries", "gcdcalc"):
+            for program in measured:
                 key = "BM_%s_%s" % (name, program)
                 a = seconds(software[key], "real_time")
                 b = seconds(hardware[key], "real_time")
@@ -264,14 +278,14 @@ def main():
     static_bench = os.path.join(options.static_build, "bin", "dialogue_bench")
     if os.path.exists(static_bench):
         linked = run_benchmark(static_bench, ["--passes=%d" % options.passes,
-                                              "--benchmark_filter=StartUp|BM_Dialogue_rootcalc"],
+                                              "--benchmark_filter=StartUp|BM_Dialogue_" + grows[0]],
                                options.repetitions, 0.01 if options.quick else 0.5)
-        entry = linked["BM_Dialogue_rootcalc"]
-        rows.append(("static rootcalc dialogue, %d passes / 128-byte floor, CPU" % options.passes,
+        entry = linked["BM_Dialogue_" + grows[0]]
+        rows.append(("static %s dialogue, %d passes / 128-byte floor, CPU" % (grows[0], options.passes),
                      show_time(seconds(entry, "real_time")), show_time(entry["floor_ms"] * 1e-3),
                      "%.2fx the floor" % entry["ratio"]))
         empty = linked["BM_StartUp_empty_static"]
-        for program in ("rootcalc", "cosseries", "gcdcalc"):
+        for program in measured:
             entry = linked["BM_StartUp_" + program]
             rows.append(("static %s start-up / empty static program, wall" % program,
                          show_time(seconds(entry, "real_time")),
@@ -289,7 +303,7 @@ def main():
     print("| dialogue | partner | user | system | floor user | floor system |")
     print("|----------|---------|------|--------|------------|--------------|")
     for name, partner in (("Dialogue", "waiting"), ("PolledDialogue", "polling")):
-        for program in ("rootcalc", "cosseries", "gcdcalc"):
+        for program in measured:
             entry = dialogues.get("BM_%s_%s" % (name, program))
             if entry is None:
                 continue
@@ -303,7 +317,7 @@ def main():
             sys.exit("strace is not installed")
         print()
         counts = []
-        for program in ("rootcalc", "cosseries"):
+        for program in grows:
             data = scripted_input(program, options.passes).encode()
             reads, writes, output = count_system_calls([os.path.join(bin_dir, program)], data)
             floor = count_system_calls([os.path.join(bin_dir, "byte_floor"), str(len(data)),

@@ -43,6 +43,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 
 import browser_sessions  # noqa: E402
 import lighthouse_audit  # noqa: E402
+import programs  # noqa: E402
 
 FIRST_SCREEN = b"Zadej cislo: "
 PASSES = 1000
@@ -170,7 +171,7 @@ def main():
                         help="Lighthouse's performance score and blocking time of each page")
     options = parser.parse_args()
 
-    for program in ("rootcalc", "cosseries", "gcdcalc"):
+    for program in programs.NAMES:
         print("download, gzipped, %s.html: %.1f KB" % (program, download(options.site, program) / 1000))
 
     timings, static = first_prompts(options)

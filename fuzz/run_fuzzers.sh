@@ -16,7 +16,13 @@ seconds=${1:-60}
 shift || true
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
-  harnesses=(parse_real parse_integer fixed_text real_text rootcalc_dialogue cosseries_dialogue gcdcalc_dialogue soft_float)
+  # The number text forms, each program's dialogue (programs.txt), the
+  # software arithmetic.
+  harnesses=(parse_real parse_integer fixed_text real_text)
+  for program in $(python3 tests/transcripts/programs.py); do
+    harnesses+=("${program}_dialogue")
+  done
+  harnesses+=(soft_float)
 fi
 
 bin=build/fuzz/bin

@@ -15,7 +15,8 @@ fail() {
   exit 1
 }
 
-programs=(cosseries gcdcalc rootcalc)
+# The programs of programs.txt.
+mapfile -t programs < <(python3 tests/transcripts/programs.py)
 # The languages of the manual pages beside English, each in its folder
 # share/man/<language>/man1, and the heading of the synopsis in each.
 languages=(cs)

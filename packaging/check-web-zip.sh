@@ -21,9 +21,10 @@ trap 'rm -rf "$scratch"' EXIT
 (cd "$scratch" && cmake -E tar xf "$OLDPWD/$zip")
 root=$scratch/$folder
 
-# One folder with the page, what it loads and the licence, nothing else.
-expected=$(printf './%s\n' LICENSE index.html page.css terminal.js manifest.webmanifest \
-  icon.svg service-worker.js rootcalc.html cosseries.html gcdcalc.html | sort)
+# One folder with the page, what it loads, a page of each program of
+# programs.txt and the licence, nothing else.
+expected=$( (printf './%s\n' LICENSE index.html page.css terminal.js manifest.webmanifest icon.svg service-worker.js
+  python3 tests/transcripts/programs.py | sed 's|.*|./&.html|') | sort)
 actual=$(cd "$scratch" && find . -type f | sed "s|^\./$folder/|./|" | sort)
 [ "$actual" = "$expected" ] || fail "the zip holds:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
 

@@ -10,10 +10,8 @@ fail() {
   exit 1
 }
 
-programs=(cosseries gcdcalc rootcalc)
-# One transcript of each program, of those that need no symbols and no
-# launcher of the Windows test tools, neither of which the zip carries.
-transcripts=(cosseries:result_40 gcdcalc:gcd_4_minus_6 rootcalc:one_pass)
+# The programs of programs.txt.
+mapfile -t programs < <(python3 tests/transcripts/programs.py)
 
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/windows/CPackConfig.cmake)
 [ -n "$version" ] || fail "no package version in build/windows/CPackConfig.cmake"
@@ -73,9 +71,13 @@ for program in "${programs[@]}"; do
   [ "$status" -eq 1 ] || fail "$program.exe ends with status $status after its report"
 done
 
+# One transcript of each program, the one its cases name for the packages
+# (PACKAGE_CASE): it needs no symbols and no launcher of the Windows test
+# tools, neither of which the zip carries.
 cd tests/transcripts
-for transcript in "${transcripts[@]}"; do
+for program in "${programs[@]}"; do
+  case=$(python3 -c 'import sys, programs; print(programs.cases(sys.argv[1]).PACKAGE_CASE)' "$program")
   python3 transcript.py --runner wine --exe-suffix .exe --system windows \
-    --bin "$root" --suite "${transcript%%:*}" --case "${transcript#*:}"
+    --bin "$root" --suite "$program" --case "$case"
 done
 echo "check-zip.sh: $zip is sound"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Line and branch coverage of the run time and the three programs over the
-# whole test suite: the coverage build (preset "coverage", gcc's --coverage),
-# its counts set to zero, every test run once, then gcovr's tables of lines
-# and branches for console/, rootcalc/, cosseries/ and gcdcalc/, file by
-# file, and its summary. The programs' own processes are counted: the
+# Line and branch coverage of the run time and the programs over the whole
+# test suite: the coverage build (preset "coverage", gcc's --coverage), its
+# counts set to zero, every test run once, then gcovr's tables of lines and
+# branches for console/ and the folder of each program of programs.txt,
+# file by file, and its summary. The programs' own processes are counted: the
 # system's exit writes their counts before it ends them.
 #
 #   tests/coverage.sh            build, test and report
@@ -30,7 +30,10 @@ fi
 # Branches that only a thrown exception takes, and those that the compiler
 # knows to be unreachable, are not the code's own.
 options=(--root . --object-directory "$build" --exclude-throw-branches --exclude-unreachable-branches
-  --filter 'console/' --filter 'rootcalc/' --filter 'cosseries/' --filter 'gcdcalc/' -j 2)
+  --filter 'console/' -j 2)
+for program in $(python3 tests/transcripts/programs.py); do
+  options+=(--filter "$program/")
+done
 gcovr "${options[@]}" --txt
 gcovr "${options[@]}" --txt --branches --print-summary
 exit $status

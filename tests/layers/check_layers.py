@@ -17,9 +17,12 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "transcripts"))
+
+import programs  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CONSOLE = os.path.join(ROOT, "console")
-PROGRAMS = ("rootcalc", "cosseries", "gcdcalc")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ASSEMBLY = re.compile(r'\b(asm|__asm__|__asm)\b')
@@ -86,7 +89,7 @@ def include_cycles():
 def assembly():
     wrong = []
     places = []
-    for folder in [CONSOLE] + [os.path.join(ROOT, program) for program in PROGRAMS]:
+    for folder in [CONSOLE] + [os.path.join(ROOT, program) for program in programs.NAMES]:
         for path in sources(folder):
             if not ASSEMBLY.search(without_comments(open(path).read())):
                 continue

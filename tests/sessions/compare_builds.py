@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs the three programs of two builds on the same sessions and compares them.
+"""Runs the programs of two builds on the same sessions and compares them.
 
 Each session is the bytes of a standard input: hand-picked ones that reach
 every branch of the dialogues, their faults and their edge cases, and random
@@ -24,12 +24,12 @@ import random
 import re
 import subprocess
 import sys
+import types
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "transcripts"))
 
+import programs  # noqa: E402
 from transcript import join_runner_words  # noqa: E402
-
-PROGRAMS = ("rootcalc", "cosseries", "gcdcalc")
 
 # Reals as a user types them, and the awkward ones: zeros of both signs,
 # ties, values at and beyond the range of a double and of the extended
@@ -76,33 +76,6 @@ def line(rng, text):
     return text + rng.choice(LINE_ENDS)
 
 
-def rootcalc_session(rng):
-    parts = []
-    for _ in range(rng.randint(1, 6)):
-        parts.append(line(rng, random_real(rng)))
-        parts.append(line(rng, random_real(rng)))
-        parts.append(line(rng, random_real(rng)))
-        parts.append(line(rng, random_integer(rng) if rng.random() < 0.3 else "1"))
-    parts.append(line(rng, "0"))
-    parts.append("\n")
-    return "".join(parts)
-
-
-def cosseries_session(rng):
-    parts = []
-    for _ in range(rng.randint(1, 8)):
-        parts.append(line(rng, random_real(rng, pool=0.1)))
-        parts.append(line(rng, rng.choice(["n", "", "K", "ano", " k", "Konec"])))
-    parts.append(line(rng, random_real(rng)))
-    parts.append(line(rng, rng.choice(["k", "konec", "k123"])))
-    parts.append("\n")
-    return "".join(parts)
-
-
-def gcdcalc_session(rng):
-    return line(rng, random_integer(rng)) + line(rng, random_integer(rng)) + "\n"
-
-
 def cut(rng, session):
     """Now and then the input ends early, or a Ctrl-Z ends it."""
     if rng.random() < 0.1:
@@ -113,27 +86,9 @@ def cut(rng, session):
     return session
 
 
-HAND_PICKED = {
-    "rootcalc": [
-        "1\n-3\n2\n0\n\n", "1\r\n-3\r\n2\r\n0\r\n\r\n", "0\n7\n0.0\n-1\n-0\n0\n\n", "", "1\n", "1\n-3\n2\n",
-        "abc\n", "1\n1,5\n", "1\n2\n$10\n", "0\n1.5\n", "1\n1e200\n1\n0\n\n", "1e-300\n1e10\n0\n0\n\n",
-        "1e5120\n1\n1\n0\n\n", "1\n1\n1e5120\n0\n\n", "1e400\n1\n1\n0\n\n", "1.8e308\n", "2e4932\n",
-        "1\n0\n1\n0\n\n", "2\n4\n2\n0\n\n", "1\n2\n1\n0\n\n", "-1\n2\n-5\n0\n\n", "1.7e308\n0\n0\n0\n\n",
-        "3.72917036560010337165e-155\n-6.70390396497129854979e+153\n0\n0\n\n", "1\n-3\n2\x1a7\n",
-    ],
-    "cosseries": [
-        "1\nk\n\n", "0\nk\n\n", "0.5\nk\n\n", "-2\nk\n\n", "10\nk\n\n", "40\nk\n\n", "713\nk\n\n", "-713\nk\n\n",
-        "714\nk\n\n", "-714\nk\n\n", "1e5120\nk\n\n", "1e400\nk\n\n", "1 2\nk\n\n", "1\nK\n2\nKonec\n3\nk\n\n",
-        "", "1\n", "1\n\n", "abc\n", "9.2233720368547758e18\nk\n\n", "1e19\nk\n\n", "1e-310\nk\n\n",
-    ],
-    "gcdcalc": [
-        "4\n-6\n\n", "4\n6\n\n", "6\n4\n\n", "-4\n6\n\n", "-12\n-18\n\n", "0\n7\n\n", "0\n-5\n\n", "0\n0\n\n", "",
-        "7\n0\n\n", "1\n-2147483648\n\n", "-2147483648\n5\n\n", "-1\n-2147483648\n\n", "-2147483648\n-1\n\n",
-        "1836311903\n1134903170\n\n", "1.5\n", "$FFFFFFFF\n$80000000\n\n",
-    ],
-}
-
-RANDOM = {"rootcalc": rootcalc_session, "cosseries": cosseries_session, "gcdcalc": gcdcalc_session}
+# What a program's random sessions are made of (each program's own
+# random_session, in its cases, draws them).
+TYPED = types.SimpleNamespace(real=random_real, integer=random_integer, line=line)
 
 ADDRESS = re.compile(rb"(in module \S+ at )[0-9A-F]{8}\.")
 
@@ -153,13 +108,14 @@ def main():
                         help="what the candidate's program files add to the program's name (.js)")
     parser.add_argument("--sessions", type=int, default=300, help="random sessions per program")
     parser.add_argument("--seed", type=int, default=20261217)
-    parser.add_argument("--program", action="append", choices=PROGRAMS, help="only these programs")
+    parser.add_argument("--program", action="append", choices=programs.NAMES, help="only these programs")
     args = parser.parse_args(join_runner_words(sys.argv[1:]))
     rng = random.Random(args.seed)
     differences = 0
     total = 0
-    for program in args.program or PROGRAMS:
-        sessions = HAND_PICKED[program] + [cut(rng, RANDOM[program](rng)) for _ in range(args.sessions)]
+    for program in args.program or programs.NAMES:
+        cases = programs.cases(program)
+        sessions = cases.HAND_PICKED + [cut(rng, cases.random_session(rng, TYPED)) for _ in range(args.sessions)]
         for session in sessions:
             total += 1
             expected = run([], os.path.join(args.reference, program), session)

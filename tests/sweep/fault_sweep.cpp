@@ -14,7 +14,7 @@
 // failed. Nothing may crash or run on for ever, and no call may go to a
 // handle that the program was not given.
 //
-//     fault_sweep rootcalc
+//     fault_sweep PROGRAM
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,13 +23,11 @@
 #include <vector>
 
 #include "console.h"
-#include "cosseries/dialogue.h"
 #include "failures.h"
-#include "gcdcalc/dialogue.h"
 #include "platform.h"
-#include "rootcalc/dialogue.h"
 #include "scripted_input.h"
 #include "sweep_faults.h"
+#include "sweep_sessions.h"
 
 namespace sweep {
 namespace {
@@ -42,14 +40,9 @@ struct Session {
   const char* input;
 };
 
-// Each reaches every kind of statement of its dialogue.
-const Session kSessions[] = {
-    // Real roots, A = 0, complex roots, then 0 and the last Enter.
-    {"rootcalc", rootcalc::Dialogue, "1\n-3\n2\n1\n0\n5\n1\n2\n5\n0\n\n"},
-    // An answer that is not k, an empty one, then k.
-    {"cosseries", cosseries::Dialogue, "1\nano\n-0.5\n\n2\nk\n\n"},
-    {"gcdcalc", gcdcalc::Dialogue, "12\n-18\n\n"},
-};
+// A session of each program of programs.txt, from its cases
+// (SWEEP_SESSION); each reaches every kind of statement of its dialogue.
+const Session kSessions[] = {SWEEP_SESSIONS};
 
 // The handles of the sweep's system: none is a real one.
 constexpr platform::Handle kInput = 10;
@@ -501,7 +494,7 @@ int SweepSession(const Session& session) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: fault_sweep rootcalc|cosseries|gcdcalc\n");
+    std::fprintf(stderr, "usage: fault_sweep PROGRAM\n");
     return 2;
   }
   for (const sweep::Session& session : sweep::kSessions) {

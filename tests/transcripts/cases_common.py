@@ -5,6 +5,12 @@ from dataclasses import dataclass, field
 from typing import List, Optional, Tuple
 
 
+def ctrl_z_everywhere(text):
+    """Ctrl-Z is the end of input: at any position, nothing after it counts.
+    [(input with a Ctrl-Z, the input it must equal)], one pair a position."""
+    return [(text[:i] + b"\x1a" + text[i:], text[:i]) for i in range(len(text) + 1)]
+
+
 def lines(*texts):
     """Output lines, each ended with CR LF as the programs end them."""
     return b"".join(t.encode("latin-1") + b"\r\n" for t in texts)

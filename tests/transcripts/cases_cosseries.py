@@ -1,5 +1,5 @@
 """Transcripts of cosseries, fed from a pipe or a file."""
-from cases_common import Case, option_cases, fault, io_error, lines
+from cases_common import Case, ctrl_z_everywhere, option_cases, fault, io_error, lines
 
 PROGRAM = "cosseries"
 
@@ -68,3 +68,79 @@ CASES = [
 ]
 
 CASES += option_cases(PROGRAM)
+
+
+# What the other runners take of cosseries ----------------------------------
+
+# The one transcript that the packages' checks run on the unpacked program.
+PACKAGE_CASE = "result_40"
+
+# A session on a console: (the text on the screen before the program waits,
+# what the user types).
+CONSOLE_STEPS = [
+    (PROMPT, b"1\n"),
+    (lines("x= 1.000 y= 0.540 y1= 0.540") + QUESTION, b"k\n"),
+    (b"", b"\n"),
+]
+# The same session from a pipe: (input, output).
+PIPE_SESSION = (b"1\nk\n\n", ONE_PASS)
+# A session that ends with a failure report: the steps, the failure's class
+# and message, and the function that holds its reported address.
+FAILURE_STEPS = [(PROMPT, b"714\n")]
+FAILURE = ("EOverflow", "Floating point overflow.")
+FAILURE_RAISED_IN = "CosSeries"
+
+# The session that the fault sweep strikes read by read and write by write
+# (tests/sweep/): an answer that is not k, an empty one, then k.
+SWEEP_SESSION = "1\nano\n-0.5\n\n2\nk\n\n"
+
+# Sessions of the comparison of two builds (tests/sessions/compare_builds.py):
+# picked by hand, and drawn at random from `typed`'s numbers and lines.
+HAND_PICKED = [
+    "1\nk\n\n", "0\nk\n\n", "0.5\nk\n\n", "-2\nk\n\n", "10\nk\n\n", "40\nk\n\n", "713\nk\n\n", "-713\nk\n\n",
+    "714\nk\n\n", "-714\nk\n\n", "1e5120\nk\n\n", "1e400\nk\n\n", "1 2\nk\n\n", "1\nK\n2\nKonec\n3\nk\n\n",
+    "", "1\n", "1\n\n", "abc\n", "9.2233720368547758e18\nk\n\n", "1e19\nk\n\n", "1e-310\nk\n\n",
+]
+
+
+def random_session(rng, typed):
+    parts = []
+    for _ in range(rng.randint(1, 8)):
+        parts.append(typed.line(rng, typed.real(rng, pool=0.1)))
+        parts.append(typed.line(rng, rng.choice(["n", "", "K", "ano", " k", "Konec"])))
+    parts.append(typed.line(rng, typed.real(rng)))
+    parts.append(typed.line(rng, rng.choice(["k", "konec", "k123"])))
+    parts.append("\n")
+    return "".join(parts)
+
+
+# Hostile input (tests/stress/): (name, [(hostile input, the small input it
+# must equal)]).
+COSINES = b"1\nn\n2\nk\n\n"
+STRESS = [
+    ("answer_of_10_megabytes", [
+        (b"1\n" + b"x" * (10 << 20) + b"\n2\nk\n\n", b"1\nx\n2\nk\n\n"),
+        (b"1\nk" + b"x" * (10 << 20) + b"\n\n", b"1\nk\n\n"),
+        # The line never ends: the end of input ends the answer and the program.
+        (b"1\n" + b"x" * (10 << 20), b"1\nx"),
+    ]),
+    ("million_blank_lines", [(b" \n" * 1000000 + COSINES, COSINES)]),
+    ("token_of_10000_digits", [(b"9" * 10000 + b"\nk\n", b"9" * 64 + b"\nk\n")]),
+    # An answer may hold any byte.
+    ("nul_and_high_bytes", [
+        (b"1\n\x00k\n2\nk\n\n", b"1\nx\n2\nk\n\n"),
+        (b"1\nk\x00\xff\n\n", b"1\nk\n\n"),
+        (b"1\n\xe9\xff\n2\nk\n\n", b"1\nx\n2\nk\n\n"),
+        (b"1\xb0\n", b"1x\n"),
+    ]),
+    ("ctrl_z_everywhere", ctrl_z_everywhere(COSINES)),
+    ("no_final_line_end", [(b"2\nk", b"2\nk\n\n")]),
+    # Inside an answer the CRs are left out.
+    ("cr_line_ends", [(b"2\rk\r", b"2\n"), (b"1\nx\ry\rk\r", b"1\nxyk")]),
+]
+
+# The dialogue's benchmark (bench/dialogue_bench.cpp): the values in their
+# cycle, each answered n to go on, the last k; its floor sums the series of
+# the same values.
+BENCH_VALUES = ["40", "0.5", "-3.25", "100", "1e-3", "7"]
+BENCH = dict(passes=[value + "\n" for value in BENCH_VALUES], go_on="n\n", stop="k\n", floor_series=BENCH_VALUES)

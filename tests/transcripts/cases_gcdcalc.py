@@ -1,5 +1,5 @@
 """Transcripts of gcdcalc, fed from a pipe or a file."""
-from cases_common import Case, option_cases, fault, io_error, lines
+from cases_common import Case, ctrl_z_everywhere, option_cases, fault, io_error, lines
 
 PROGRAM = "gcdcalc"
 
@@ -53,3 +53,66 @@ CASES = [
 ]
 
 CASES += option_cases(PROGRAM)
+
+
+# What the other runners take of gcdcalc ------------------------------------
+
+# The one transcript that the packages' checks run on the unpacked program.
+PACKAGE_CASE = "gcd_4_minus_6"
+
+# A session on a console: (the text on the screen before the program waits,
+# what the user types).
+CONSOLE_STEPS = [
+    (PROMPTS[:8], b"4\n"),
+    (PROMPTS[8:], b"-6\n"),
+    (lines("-2", "0"), b"\n"),
+]
+# The same session from a pipe: (input, output).
+PIPE_SESSION = (b"4\n-6\n\n", PROMPTS + lines("-2", "0"))
+# A session that ends with a failure report: the steps, the failure's class
+# and message, and the function that holds its reported address.
+FAILURE_STEPS = [(PROMPTS[:8], b"-1\n"), (PROMPTS[8:], b"-2147483648\n")]
+FAILURE = ("EIntOverflow", "Integer overflow.")
+FAILURE_RAISED_IN = "Dialogue"
+
+# The session that the fault sweep strikes read by read and write by write
+# (tests/sweep/).
+SWEEP_SESSION = "12\n-18\n\n"
+
+# Sessions of the comparison of two builds (tests/sessions/compare_builds.py):
+# picked by hand, and drawn at random from `typed`'s numbers and lines.
+HAND_PICKED = [
+    "4\n-6\n\n", "4\n6\n\n", "6\n4\n\n", "-4\n6\n\n", "-12\n-18\n\n", "0\n7\n\n", "0\n-5\n\n", "0\n0\n\n", "",
+    "7\n0\n\n", "1\n-2147483648\n\n", "-2147483648\n5\n\n", "-1\n-2147483648\n\n", "-2147483648\n-1\n\n",
+    "1836311903\n1134903170\n\n", "1.5\n", "$FFFFFFFF\n$80000000\n\n",
+]
+
+
+def random_session(rng, typed):
+    return typed.line(rng, typed.integer(rng)) + typed.line(rng, typed.integer(rng)) + "\n"
+
+
+# Hostile input (tests/stress/): (name, [(hostile input, the small input it
+# must equal)]).
+DIVISORS = b"4\n-6\n\n"
+STRESS = [
+    ("million_blank_lines", [(b"\n" * 1000000 + DIVISORS, DIVISORS)]),
+    # An integer's token is cut after 32 bytes; the rest of its line is
+    # dropped.
+    ("token_of_10000_digits", [
+        (b"1" * 10000 + b"\n6\n\n", b"1" * 32 + b"\n"),
+        (b"0" * 10000 + b"\n6\n\n", b"0\n6\n\n"),
+    ]),
+    ("nul_and_high_bytes", [
+        (b"4\x00\x00-7\n-6\x00\n\n", DIVISORS),
+        (b"4\n\x80\n", b"4\nx\n"),
+    ]),
+    ("ctrl_z_everywhere", ctrl_z_everywhere(DIVISORS)),
+    ("no_final_line_end", [(b"12\n18", b"12\n18\n\n")]),
+    ("cr_line_ends", [(b"12\r18\r", b"12\n")]),
+]
+
+# The dialogue's benchmark (bench/dialogue_bench.cpp): two consecutive
+# Fibonacci numbers, the longest run of Euclid's loop that 32-bit integers
+# allow.
+BENCH = dict(run="1836311903\n1134903170\n\n")

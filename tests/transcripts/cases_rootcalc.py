@@ -1,5 +1,5 @@
 """Transcripts of rootcalc, fed from a pipe or a file."""
-from cases_common import Case, option_cases, fault, io_error, lines
+from cases_common import Case, ctrl_z_everywhere, option_cases, fault, io_error, lines
 
 PROGRAM = "rootcalc"
 
@@ -146,3 +146,90 @@ CASES += [
 ]
 
 CASES += option_cases(PROGRAM)
+
+
+# What the other runners take of rootcalc -----------------------------------
+
+# The one transcript that the packages' checks run on the unpacked program.
+PACKAGE_CASE = "one_pass"
+
+# A session on a console: (the text on the screen before the program waits,
+# what the user types).
+CONSOLE_STEPS = [
+    (TITLE + b"zadej A: ", b"1\n"),
+    (b"zadej B: ", b"-3\n"),
+    (b"zadej C: ", b"2\n"),
+    (lines("", "Vami zadana rovnice vypada takto:  1.00 x^2 + -3.00 x +  2.00", "", "", "Vysledek je: ", "",
+           "x1=  2.00", "x2=  1.00", "") + CLOSING, b"0\n"),
+    (b"", b"\n"),
+]
+# The same session from a pipe: (input, output).
+PIPE_SESSION = (b"1\n-3\n2\n0\n\n", ONE_PASS)
+# A session that ends with a failure report: the steps, the failure's class
+# and message, and the function that holds its reported address.
+FAILURE_STEPS = [(TITLE + b"zadej A: ", b"abc\n")]
+FAILURE = ("EInOutError", "Invalid numeric input.")
+FAILURE_RAISED_IN = "Dialogue"
+
+# The session that the fault sweep strikes read by read and write by write
+# (tests/sweep/): real roots, A = 0, complex roots, then 0 and the last
+# Enter.
+SWEEP_SESSION = "1\n-3\n2\n1\n0\n5\n1\n2\n5\n0\n\n"
+
+# Sessions of the comparison of two builds (tests/sessions/compare_builds.py):
+# picked by hand, and drawn at random from `typed`'s numbers and lines.
+HAND_PICKED = [
+    "1\n-3\n2\n0\n\n", "1\r\n-3\r\n2\r\n0\r\n\r\n", "0\n7\n0.0\n-1\n-0\n0\n\n", "", "1\n", "1\n-3\n2\n",
+    "abc\n", "1\n1,5\n", "1\n2\n$10\n", "0\n1.5\n", "1\n1e200\n1\n0\n\n", "1e-300\n1e10\n0\n0\n\n",
+    "1e5120\n1\n1\n0\n\n", "1\n1\n1e5120\n0\n\n", "1e400\n1\n1\n0\n\n", "1.8e308\n", "2e4932\n",
+    "1\n0\n1\n0\n\n", "2\n4\n2\n0\n\n", "1\n2\n1\n0\n\n", "-1\n2\n-5\n0\n\n", "1.7e308\n0\n0\n0\n\n",
+    "3.72917036560010337165e-155\n-6.70390396497129854979e+153\n0\n0\n\n", "1\n-3\n2\x1a7\n",
+]
+
+
+def random_session(rng, typed):
+    parts = []
+    for _ in range(rng.randint(1, 6)):
+        parts.append(typed.line(rng, typed.real(rng)))
+        parts.append(typed.line(rng, typed.real(rng)))
+        parts.append(typed.line(rng, typed.real(rng)))
+        parts.append(typed.line(rng, typed.integer(rng) if rng.random() < 0.3 else "1"))
+    parts.append(typed.line(rng, "0"))
+    parts.append("\n")
+    return "".join(parts)
+
+
+# Hostile input (tests/stress/): (name, [(hostile input, the small input it
+# must equal)]).
+ROOTS = b"1\n-3\n2\n0\n\n"
+STRESS = [
+    ("million_blank_lines", [
+        (b"\n" * 1000000 + ROOTS, ROOTS),
+        (b"\r\n" * 1000000 + ROOTS, ROOTS),
+    ]),
+    # A real's token is cut after 64 bytes; the rest of its line is dropped.
+    ("token_of_10000_digits", [
+        (b"1" + b"0" * 9999 + b"\n-3\n2\n0\n\n", b"1" + b"0" * 63 + b"\n-3\n2\n0\n\n"),
+        (b"1\n-3\n0." + b"0" * 9997 + b"1\n0\n\n", b"1\n-3\n0\n0\n\n"),
+    ]),
+    ("nul_and_high_bytes", [
+        (b"\x001\x002\n-3\n2\n0\n\n", ROOTS),
+        (b"1\n-3\xe9\n", b"1\n-3x\n"),
+        (b"\xff\n", b"x\n"),
+    ]),
+    ("ctrl_z_everywhere", ctrl_z_everywhere(ROOTS)),
+    ("no_final_line_end", [(b"1\n-3\n2\n0", ROOTS)]),
+    ("cr_line_ends", [(b"1\r-3\r2\r0\r\r", b"1\n")]),
+]
+
+# The dialogue's benchmark (bench/dialogue_bench.cpp): every pass solves one
+# equation of a cycle that reaches all three kinds of roots, then answers 1
+# to go on; the last pass answers 0.
+BENCH = dict(passes=[
+    "1\n-3\n2\n",           # two real roots
+    "1\n2\n1\n",            # a double root
+    "1\n2\n5\n",            # two complex roots
+    "2.5\n-7.25\n1.125\n",  # two real roots, with decimals
+    "-0.5\n3\n12.75\n",     # two real roots of a negative A
+    "4\n4\n1\n",            # a double root
+], go_on="1\n", stop="0\n")

@@ -21,10 +21,8 @@ import tty
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-import cases_cosseries  # noqa: E402
-import cases_gcdcalc  # noqa: E402
 import cases_rootcalc  # noqa: E402
-from cases_common import lines  # noqa: E402
+import programs  # noqa: E402
 
 QUIET = 0.3  # seconds without output that show a program is waiting
 
@@ -84,33 +82,9 @@ def start_on_console(program):
     return master, process
 
 
-# (text on the screen before the program waits, what the user types)
-CONSOLE_STEPS = {
-    "rootcalc": [
-        (cases_rootcalc.TITLE + b"zadej A: ", b"1\n"),
-        (b"zadej B: ", b"-3\n"),
-        (b"zadej C: ", b"2\n"),
-        (lines("", "Vami zadana rovnice vypada takto:  1.00 x^2 + -3.00 x +  2.00", "", "", "Vysledek je: ", "",
-               "x1=  2.00", "x2=  1.00", "") + cases_rootcalc.CLOSING, b"0\n"),
-        (b"", b"\n"),
-    ],
-    "cosseries": [
-        (b"Zadej cislo: ", b"1\n"),
-        (lines("x= 1.000 y= 0.540 y1= 0.540") + b"Konec??? (k): ", b"k\n"),
-        (b"", b"\n"),
-    ],
-    "gcdcalc": [
-        (b"zadej M:", b"4\n"),
-        (b"zadej N:", b"-6\n"),
-        (lines("-2", "0"), b"\n"),
-    ],
-}
-
-PIPE_SESSIONS = {
-    "rootcalc": (b"1\n-3\n2\n0\n\n", cases_rootcalc.ONE_PASS),
-    "cosseries": (b"1\nk\n\n", cases_cosseries.ONE_PASS),
-    "gcdcalc": (b"4\n-6\n\n", cases_gcdcalc.PROMPTS + lines("-2", "0")),
-}
+# Each program's session on a console, its own (CONSOLE_STEPS in its cases):
+# (text on the screen before the program waits, what the user types).
+CONSOLE_STEPS = {name: programs.cases(name).CONSOLE_STEPS for name in programs.NAMES}
 
 
 def answer_prompts(master, process, steps, answer, timeout=10):
@@ -143,7 +117,7 @@ def prompts_on_console(bin_dir, name):
 
 
 def pipe_holds_back(bin_dir, name):
-    typed, expected = PIPE_SESSIONS[name]
+    typed, expected = programs.cases(name).PIPE_SESSION
     process = subprocess.Popen([os.path.join(bin_dir, name)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE)
     try:
@@ -194,7 +168,7 @@ def interrupt_at_prompt(bin_dir, name):
 
 
 TESTS = {}
-for program in ("rootcalc", "cosseries", "gcdcalc"):
+for program in programs.NAMES:
     TESTS["prompts_" + program] = (prompts_on_console, program)
     TESTS["pipe_holds_back_" + program] = (pipe_holds_back, program)
     TESTS["interrupt_" + program] = (interrupt_at_prompt, program)

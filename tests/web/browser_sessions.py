@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Sessions of the three programs in the console page, in each of three
+"""Sessions of the programs in the console page, in each of three
 browser engines: Chromium, Firefox ESR and WebKitGTK (engines.js).
 
 Each session is typed as a person types it, and the lines of the page's
@@ -47,11 +47,11 @@ import threading
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "transcripts"))
 
-import cases_gcdcalc  # noqa: E402
 import cases_rootcalc  # noqa: E402
 import cases_traps  # noqa: E402
 from console_session import CONSOLE_STEPS, Failure, Skip, run_listed  # noqa: E402
 from cases_common import lines  # noqa: E402
+import programs  # noqa: E402
 from transcript import wasm_code_location  # noqa: E402
 
 DRIVER = os.path.join(HERE, "drive_page.js")
@@ -99,20 +99,16 @@ def report(failure_class, message):
 
 
 # (what the program shows before it waits, what is typed), then what it
-# shows after the last answer and its exit code.
+# shows after the last answer and its exit code: each program's typed
+# session and the one that ends in its failure report, from its cases.
 SESSIONS = {
     "typed": {name: (steps, b"", 0) for name, steps in CONSOLE_STEPS.items()},
-    "failure": {
-        "rootcalc": ([(cases_rootcalc.TITLE + b"zadej A: ", b"abc\n")],
-                     report("EInOutError", "Invalid numeric input."), 1),
-        "cosseries": ([(b"Zadej cislo: ", b"714\n")], report("EOverflow", "Floating point overflow."), 1),
-        "gcdcalc": ([(cases_gcdcalc.PROMPTS[:8], b"-1\n"), (cases_gcdcalc.PROMPTS[8:], b"-2147483648\n")],
-                    report("EIntOverflow", "Integer overflow."), 1),
-    },
+    "failure": {name: (programs.cases(name).FAILURE_STEPS, report(*programs.cases(name).FAILURE), 1)
+                for name in programs.NAMES},
 }
 # The function that holds a failure's reported address, as the module
 # names its functions.
-RAISED_IN = {"rootcalc": "Dialogue", "cosseries": "CosSeries", "gcdcalc": "Dialogue"}
+RAISED_IN = {name: programs.cases(name).FAILURE_RAISED_IN for name in programs.NAMES}
 
 
 def actions_for(typed):
@@ -325,16 +321,12 @@ def end_of_input(options, program):
 
 
 # The page's own words, in Czech with its diacritics, as the list shows
-# them.
-LISTED = [
-    "rootcalc: kvadratická rovnice A x^2 + B x + C = 0",
-    "cosseries: kosinus čísla x a jeho Taylorův rozvoj",
-    "gcdcalc: největší společný dělitel dvou celých čísel",
-]
+# them: each program with its words in programs.txt.
+LISTED = ["%s: %s" % program for program in programs.PROGRAMS]
 
 
 def program_list(options, _):
-    """The page without a program lists the three, and axe-core finds
+    """The page without a program lists the programs, and axe-core finds
     nothing wrong with it."""
     server = serve(options.site)
     try:
@@ -414,7 +406,7 @@ def trap_in_page(options, case):
 
 
 PAGE_TESTS = {}
-for name in ("rootcalc", "cosseries", "gcdcalc"):
+for name in programs.NAMES:
     PAGE_TESTS["typed_" + name] = (lambda options, program: session(options, "typed", program), name)
     PAGE_TESTS["failure_" + name] = (lambda options, program: session(options, "failure", program), name)
 PAGE_TESTS["edited_rootcalc"] = (
@@ -460,12 +452,12 @@ for case in cases_traps.CASES:
 CHROMIUM_TESTS = {}
 CHROMIUM_TESTS["no_base64_decoder_cosseries"] = (
     lambda options, program: session(options, "typed", program, no_base64_decoder=True), "cosseries")
-for name in ("rootcalc", "cosseries", "gcdcalc"):
+for name in programs.NAMES:
     CHROMIUM_TESTS["axe_" + name] = (lambda options, program: session(options, "typed", program, axe=True), name)
     CHROMIUM_TESTS["axe_failure_" + name] = (
         lambda options, program: session(options, "failure", program, axe=True), name)
 for width in PHONE_WIDTHS:
-    for name in ("rootcalc", "cosseries", "gcdcalc"):
+    for name in programs.NAMES:
         for how in ("insert", "compose"):
             CHROMIUM_TESTS["phone_%d_%s_%s" % (width, how, name)] = (phone_session, name, width, how)
 CHROMIUM_TESTS["phone_360_edited_rootcalc"] = (
