@@ -394,49 +394,42 @@ void StartUp(benchmark::State& state, const std::string& path) {
   state.counters["cpu_us"] = cpu / static_cast<double>(state.iterations()) * 1e6;
 }
 
+// Registers BM_<kind>_<program>, timed by the run itself, in `unit`.
+template <class Run>
+void Register(const std::string& kind, const std::string& program, benchmark::TimeUnit unit, Run run) {
+  benchmark::RegisterBenchmark(("BM_" + kind + "_" + program).c_str(), run)->UseManualTime()->Unit(unit);
+}
+
 // The benchmarks of every program of dialogue_inputs.h: on files, on a
 // pipe, on a pipe with a polling partner where the passes grow, and its
-// start-up; then the start-up of the empty static program.
+// start-up; then the start-up of the empty static program. A run that does
+// not grow with the passes is timed in microseconds.
 void RegisterDialogues() {
-  const auto timed = [](benchmark::internal::Benchmark* benchmark, benchmark::TimeUnit unit) {
-    benchmark->UseManualTime()->Unit(unit);
+  const auto unitOf = [](const ScriptedDialogue& dialogue) {
+    return dialogue.run != nullptr ? benchmark::kMicrosecond : benchmark::kMillisecond;
   };
   for (const ScriptedDialogue& dialogue : kDialogues) {
-    const benchmark::TimeUnit unit = dialogue.run != nullptr ? benchmark::kMicrosecond : benchmark::kMillisecond;
-    timed(benchmark::RegisterBenchmark(("BM_FileDialogue_" + std::string(dialogue.program)).c_str(),
-                                      [&dialogue](benchmark::State& state) {
-                                        FileDialogue(state, dialogue.program, ScriptedInput(dialogue, passes),
-                                                     passes, dialogue.floorSeries);
-                                      }),
-          unit);
+    Register("FileDialogue", dialogue.program, unitOf(dialogue), [&dialogue](benchmark::State& state) {
+      FileDialogue(state, dialogue.program, ScriptedInput(dialogue, passes), passes, dialogue.floorSeries);
+    });
   }
   for (const ScriptedDialogue& dialogue : kDialogues) {
-    const benchmark::TimeUnit unit = dialogue.run != nullptr ? benchmark::kMicrosecond : benchmark::kMillisecond;
-    timed(benchmark::RegisterBenchmark(("BM_Dialogue_" + std::string(dialogue.program)).c_str(),
-                                      [&dialogue](benchmark::State& state) {
-                                        Dialogue(state, dialogue.program, ScriptedInput(dialogue, passes));
-                                      }),
-          unit);
+    Register("Dialogue", dialogue.program, unitOf(dialogue), [&dialogue](benchmark::State& state) {
+      Dialogue(state, dialogue.program, ScriptedInput(dialogue, passes));
+    });
   }
   for (const ScriptedDialogue& dialogue : kDialogues) {
     if (dialogue.run != nullptr) continue;
-    timed(benchmark::RegisterBenchmark(("BM_PolledDialogue_" + std::string(dialogue.program)).c_str(),
-                                      [&dialogue](benchmark::State& state) {
-                                        Dialogue(state, dialogue.program, ScriptedInput(dialogue, passes),
-                                                 Partner::Polling);
-                                      }),
-          benchmark::kMillisecond);
+    Register("PolledDialogue", dialogue.program, benchmark::kMillisecond, [&dialogue](benchmark::State& state) {
+      Dialogue(state, dialogue.program, ScriptedInput(dialogue, passes), Partner::Polling);
+    });
   }
   for (const ScriptedDialogue& dialogue : kDialogues) {
-    timed(benchmark::RegisterBenchmark(("BM_StartUp_" + std::string(dialogue.program)).c_str(),
-                                      [&dialogue](benchmark::State& state) {
-                                        StartUp(state, ProgramPath(dialogue.program));
-                                      }),
-          benchmark::kMicrosecond);
+    Register("StartUp", dialogue.program, benchmark::kMicrosecond,
+             [&dialogue](benchmark::State& state) { StartUp(state, ProgramPath(dialogue.program)); });
   }
-  timed(benchmark::RegisterBenchmark("BM_StartUp_empty_static",
-                                    [](benchmark::State& state) { StartUp(state, ProgramPath("empty_program")); }),
-        benchmark::kMicrosecond);
+  Register("StartUp", "empty_static", benchmark::kMicrosecond,
+           [](benchmark::State& state) { StartUp(state, ProgramPath("empty_program")); });
 }
 
 }  // namespace

@@ -5,24 +5,25 @@
   which holds the console and the program.
 - The time from the start of the navigation to the first prompt on the
   screen, in headless Chromium, over http from a static server on this
-  machine that gzips the site's text as hosts do, by the page's own clock (tests/web/drive_page.js); beside it
-  the same time for a static page that shows the same first screen (the
-  program's page with the prompt written into it, no script), the two
-  loaded in turn, a fresh browser for each load. The browser has started
-  before the page is opened, as a person's has: the load waits --settle
-  milliseconds after the browser's start (1500 by default; 0 opens the page
-  while the browser is still starting, and the two share the machine).
-  With --busy, the same again with a process spinning on each core.
+  machine that gzips the site's text as hosts do, by the page's own clock
+  (tests/web/drive_page.js); beside it the same time for a static page
+  that shows the same first screen (the program's page with the prompt
+  written into it, no script), the two loaded in turn, a fresh browser for
+  each load. The browser has started before the page is opened, as a
+  person's has: the load waits --settle milliseconds after the browser's
+  start (1500 by default; 0 opens the page while the browser is still
+  starting, and the two share the machine). With --busy, the same again
+  with a process spinning on each core.
 - One pass of cosseries with x = 700: in the page, from the Enter after 700
-  going down to the result line on the screen, by the page's clock; under node and natively as the average
-  of 1,000 passes on a pipe, less the run of one pass (start-up and end).
-
-    bench/web_page_bench.py --site build/web/site --web web \\
-        --native build/default/bin --native build/soft/bin --node build/web/bin
-
+  going down to the result line on the screen, by the page's clock; under
+  node and natively as the average of 1,000 passes on a pipe, less the run
+  of one pass (start-up and end).
 - With --lighthouse, Lighthouse's mobile audit of each page of the site,
   served gzipped (tests/web/lighthouse_audit.py): its performance score
   and total blocking time.
+
+    bench/web_page_bench.py --site build/web/site --web web \\
+        --native build/default/bin --native build/soft/bin --node build/web/bin
 
 Each figure is the median of --runs runs (default 5).
 """
@@ -40,6 +41,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "transcripts"))
 
 import browser_sessions  # noqa: E402
 import lighthouse_audit  # noqa: E402

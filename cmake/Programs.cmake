@@ -30,3 +30,20 @@ if(NOT NUMCONSOLE_PROGRAMS)
   message(FATAL_ERROR "programs.txt lists no program")
 endif()
 unset(program_lines)
+
+# A header, OUTPUT, that the Python script SCRIPT writes from programs.txt
+# and each program's cases (tests/transcripts/cases_<program>.py), written
+# again when any of them, or a further module of the script's in ARGN,
+# changes.
+function(numconsole_header_from_cases output script comment)
+  set(read ${NUMCONSOLE_PROGRAM_LIST} ${PROJECT_SOURCE_DIR}/tests/transcripts/programs.py
+    ${PROJECT_SOURCE_DIR}/tests/transcripts/cases_common.py)
+  foreach(program IN LISTS NUMCONSOLE_PROGRAMS)
+    list(APPEND read ${PROJECT_SOURCE_DIR}/tests/transcripts/cases_${program}.py)
+  endforeach()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${Python3_EXECUTABLE} ${script} ${output}
+    DEPENDS ${script} ${read} ${ARGN}
+    COMMENT "${comment}")
+endfunction()

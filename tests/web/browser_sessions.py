@@ -221,12 +221,13 @@ def check(result, final, exit_code):
     # the engine shows the driver its accessibility tree).
     if result.get("accessible") is None:
         return
-    heard = masked("\n".join(result["accessible"]))
-    unheard = [row for row in final if row.strip() and row.strip() not in heard]
+    def missing(texts):
+        found = masked("\n".join(texts))
+        return [row for row in final if row.strip() and row.strip() not in found]
+    unheard = missing(result["accessible"])
     if unheard:
         raise Failure("not in the accessibility tree: %r\n  tree %r" % (unheard, result["accessible"]))
-    announced = masked("\n".join(result["announced"]))
-    unannounced = [row for row in final if row.strip() and row.strip() not in announced]
+    unannounced = missing(result["announced"])
     if unannounced:
         raise Failure("not in a live region, so not announced: %r\n  live regions hold %r"
                       % (unannounced, result["announced"]))
