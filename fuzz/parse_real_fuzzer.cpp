@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   console::Extended parsed;
   bool accepted = false;
   const auto fault = fuzz::FaultOf([&] { accepted = console::ParseReal(text, parsed); });
-  const bool overflow = fault == console::ArithmeticFault::Overflow;
+  const bool overflow = fault == console::FaultKind::FloatOverflow;
   FUZZ_CHECK(!fault || overflow, "ParseReal(\"%s\") faulted (%d)", text.c_str(), static_cast<int>(*fault));
 
   std::smatch match;
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fabsl(value) <= static_cast<long double>(DBL_MAX)) {
     FUZZ_CHECK(!storeFault, "storing %s faulted", fuzz::Described(value).c_str());
   } else if (fabsl(value) >= 0x1p1024L) {
-    FUZZ_CHECK(storeFault == console::ArithmeticFault::Overflow, "storing %s did not overflow",
+    FUZZ_CHECK(storeFault == console::FaultKind::FloatOverflow, "storing %s did not overflow",
                fuzz::Described(value).c_str());
   }
   if (!storeFault) CheckTextsOfDouble(stored);

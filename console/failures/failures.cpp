@@ -90,21 +90,6 @@ EExternal& MakeExternalException(FailureStorage& storage, const platform::FaultR
   return Make<EExternalException>(storage, message.View(), record);
 }
 
-platform::FaultKind KindOf(ArithmeticFault fault) {
-  using platform::FaultKind;
-  switch (fault) {
-    case ArithmeticFault::InvalidOperation: return FaultKind::FloatInvalidOperation;
-    case ArithmeticFault::DenormalOperand: return FaultKind::FloatDenormalOperand;
-    case ArithmeticFault::ZeroDivide: return FaultKind::FloatDivideByZero;
-    case ArithmeticFault::Overflow: return FaultKind::FloatOverflow;
-    case ArithmeticFault::Underflow: return FaultKind::FloatUnderflow;
-    case ArithmeticFault::Inexact: return FaultKind::FloatInexactResult;
-    case ArithmeticFault::IntegerDivideByZero: return FaultKind::IntegerDivideByZero;
-    case ArithmeticFault::IntegerOverflow: return FaultKind::IntegerOverflow;
-  }
-  return FaultKind::Other;
-}
-
 }  // namespace
 
 EInOutError::EInOutError(int32_t code) : Exception(""), errorCode_(code) {
@@ -114,7 +99,6 @@ EInOutError::EInOutError(int32_t code) : Exception(""), errorCode_(code) {
 }
 
 EExternal& MapFault(const platform::FaultRecord& record, FailureStorage& storage) {
-  using platform::FaultKind;
   switch (record.kind) {
     case FaultKind::IntegerDivideByZero:
       return Make<EDivByZero>(storage, "Division by zero", record);
@@ -154,9 +138,9 @@ void RaiseFailure(Exception& failure, uintptr_t address) {
   __builtin_unreachable();
 }
 
-void ThrowArithmeticFault(ArithmeticFault fault, uintptr_t address) {
+void ThrowArithmeticFault(FaultKind fault, uintptr_t address) {
   platform::FaultRecord record{};
-  record.kind = KindOf(fault);
+  record.kind = fault;
   record.address = address;
   FailureStorage storage;
   RaiseFailure(MapFault(record, storage), address);

@@ -17,7 +17,7 @@
 #include <new>
 #include <string_view>
 
-#include "arithmetic_fault.h"
+#include "fault_kind.h"
 #include "platform.h"
 
 namespace console {
@@ -152,10 +152,10 @@ EExternal& MapFault(const platform::FaultRecord& record, FailureStorage& storage
 [[noreturn]] void RaiseFailure(Exception& failure, uintptr_t address);
 
 // Raises the failure of an arithmetic fault that code found by itself: the
-// failure that MapFault makes for the trap of the same meaning, with
-// `address` as its address. It never returns. The run time hands it to the
+// failure that MapFault makes for a trap of the same kind, with `address`
+// as its address. It never returns. The run time hands it to the
 // processor's arithmetic as its fault handler.
-void ThrowArithmeticFault(ArithmeticFault fault, uintptr_t address);
+void ThrowArithmeticFault(FaultKind fault, uintptr_t address);
 
 // A code address in the messages of failures and in the report: eight
 // upper-case hexadecimal digits, or as many as an address needs beyond

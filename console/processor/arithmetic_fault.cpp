@@ -10,7 +10,7 @@ ArithmeticFaultHandler installedHandler = nullptr;
 
 void SetArithmeticFaultHandler(ArithmeticFaultHandler handler) { installedHandler = handler; }
 
-void RaiseArithmeticFault(ArithmeticFault fault, uintptr_t address) {
+void RaiseArithmeticFault(FaultKind fault, uintptr_t address) {
   if (installedHandler != nullptr) installedHandler(fault, address);
   std::abort();
 }

@@ -1,6 +1,8 @@
 // An 80-bit extended value as bits, in the format of extended_format.h,
-// and the floating-point exceptions. In memory a value is ten bytes: the
-// significand, least significant byte first, then the sign and exponent.
+// and the floating-point exceptions as bits (x87_exceptions.h, below the
+// processor and the system, which both read them). In memory a value is ten
+// bytes: the significand, least significant byte first, then the sign and
+// exponent.
 //
 // Both implementations of the processor's arithmetic, the unit itself and
 // the software one, read and write values in this form.
@@ -10,6 +12,7 @@
 #include <cstring>
 
 #include "extended_format.h"
+#include "x87_exceptions.h"
 
 namespace console {
 
@@ -38,17 +41,5 @@ inline ExtendedBits LoadBytes(const unsigned char (&bytes)[10]) {
   std::memcpy(&bits.signAndExponent, bytes + 8, 2);
   return bits;
 }
-
-// The six floating-point exceptions, as the low six bits of the control
-// word (a set bit masks the exception: it only gives a default result) and
-// of the status word (a set bit says that the exception occurred). They are
-// bits to combine, so they are constants, not the enumerators of a type.
-inline constexpr uint8_t kInvalidOperation = 0x01;
-inline constexpr uint8_t kDenormalOperand = 0x02;
-inline constexpr uint8_t kZeroDivide = 0x04;
-inline constexpr uint8_t kOverflow = 0x08;
-inline constexpr uint8_t kUnderflow = 0x10;
-inline constexpr uint8_t kInexact = 0x20;
-inline constexpr uint8_t kAllExceptions = 0x3F;
 
 }  // namespace console

@@ -26,6 +26,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fault_kind.h"
+
 namespace console::platform {
 
 // A standard handle as the system gives it. Opaque to the run time.
@@ -48,26 +50,8 @@ struct ModuleInfo {
   uintptr_t start;
 };
 
-// Faults that the processor or the system reports, by meaning.
-enum class FaultKind {
-  IntegerDivideByZero,
-  IntegerOverflow,
-  ArrayBoundsExceeded,
-  FloatInvalidOperation,
-  FloatStackCheck,
-  FloatInexactResult,
-  FloatDivideByZero,
-  FloatOverflow,
-  FloatUnderflow,
-  FloatDenormalOperand,
-  AccessViolation,
-  PrivilegedInstruction,
-  StackOverflow,
-  ConsoleInterrupt,
-  Other,
-};
-
-// What the system tells about a fault.
+// What the system tells about a fault: its kind by meaning (fault_kind.h,
+// the processor's arithmetic raises its faults in the same words).
 struct FaultRecord {
   FaultKind kind;
   uint32_t code;            // the system's own code for the fault

@@ -197,6 +197,7 @@ constexpr uint32_t kUnplacedErrorCode = 0xE0000001;
 // memory, 0 for a load.
 extern "C" EMSCRIPTEN_KEEPALIVE void numconsole_trap(int trap, uintptr_t address, int wrote) {
   using namespace console::platform;
+  using console::FaultKind;
   FaultRecord record{};
   record.address = address;
   // `unreachable` is what an undefined instruction is elsewhere: it carries

@@ -1,5 +1,6 @@
 // The signal context of an x86-64 processor.
 #include "posix_processor.h"
+#include "x87_exceptions.h"
 
 namespace console::platform {
 
@@ -7,13 +8,6 @@ namespace {
 
 // The page-fault error code that the kernel saves: bit 1 is set for a write.
 constexpr greg_t kPageFaultWrite = 1 << 1;
-
-// Bits of the x87 unit's status word: the exceptions it has met, and the
-// stack fault, which comes with an invalid operation when the register
-// stack overflowed or underflowed.
-constexpr uint16_t kStatusDenormalOperand = 1 << 1;
-constexpr uint16_t kStatusUnderflow = 1 << 4;
-constexpr uint16_t kStatusStackFault = 1 << 6;
 
 }  // namespace
 
@@ -58,15 +52,17 @@ bool IsPrivilegedInstruction(const ucontext_t& context) {
   return false;
 }
 
+// The unit's status word tells the exceptions that it has met, and the
+// stack fault, in the bits of x87_exceptions.h.
 FaultKind FloatingPointFaultKind(FaultKind byCode, const ucontext_t& context) {
   const uint16_t status = context.uc_mcontext.fpregs ? context.uc_mcontext.fpregs->swd : 0;
   switch (byCode) {
     case FaultKind::FloatInvalidOperation:
-      return (status & kStatusStackFault) != 0 ? FaultKind::FloatStackCheck : FaultKind::FloatInvalidOperation;
+      return (status & kStackFault) != 0 ? FaultKind::FloatStackCheck : FaultKind::FloatInvalidOperation;
     case FaultKind::FloatUnderflow:
       // The system reports a denormal operand as an underflow: it is one
       // when the unit has met a denormal operand and no underflow.
-      return (status & (kStatusDenormalOperand | kStatusUnderflow)) == kStatusDenormalOperand
+      return (status & (kDenormalOperand | kUnderflow)) == kDenormalOperand
                  ? FaultKind::FloatDenormalOperand
                  : FaultKind::FloatUnderflow;
     default: return byCode;

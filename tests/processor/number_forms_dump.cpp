@@ -104,15 +104,15 @@ std::string RandomToken(Random& random) {
   return token.size() > 64 ? token.substr(0, 64) : token;
 }
 
-const char* FaultName(const std::optional<console::ArithmeticFault>& fault) {
+const char* FaultName(const std::optional<console::FaultKind>& fault) {
   if (!fault) return "";
   switch (*fault) {
-    case console::ArithmeticFault::InvalidOperation: return " fault=invalid";
-    case console::ArithmeticFault::DenormalOperand: return " fault=denormal";
-    case console::ArithmeticFault::ZeroDivide: return " fault=zero-divide";
-    case console::ArithmeticFault::Overflow: return " fault=overflow";
-    case console::ArithmeticFault::Underflow: return " fault=underflow";
-    case console::ArithmeticFault::Inexact: return " fault=inexact";
+    case console::FaultKind::FloatInvalidOperation: return " fault=invalid";
+    case console::FaultKind::FloatDenormalOperand: return " fault=denormal";
+    case console::FaultKind::FloatDivideByZero: return " fault=zero-divide";
+    case console::FaultKind::FloatOverflow: return " fault=overflow";
+    case console::FaultKind::FloatUnderflow: return " fault=underflow";
+    case console::FaultKind::FloatInexactResult: return " fault=inexact";
     default: return " fault=integer";
   }
 }

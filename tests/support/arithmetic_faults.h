@@ -17,7 +17,7 @@ namespace console_test {
 // nothing when it ran to its end. The unit is reset before and after, so no
 // fault stays pending. With the x87 unit the fault is a trap, which leaves
 // `work` by a jump: it must hold nothing that needs destroying.
-std::optional<console::ArithmeticFault> FaultOf(const std::function<void()>& work,
-                                                uint16_t controlWord = console::kStartUpControlWord);
+std::optional<console::FaultKind> FaultOf(const std::function<void()>& work,
+                                          uint16_t controlWord = console::kStartUpControlWord);
 
 }  // namespace console_test

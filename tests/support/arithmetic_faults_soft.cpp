@@ -7,16 +7,16 @@ namespace console_test {
 namespace {
 
 struct Raised {
-  console::ArithmeticFault fault;
+  console::FaultKind fault;
 };
 
-void ThrowRaised(console::ArithmeticFault fault, uintptr_t) { throw Raised{fault}; }
+void ThrowRaised(console::FaultKind fault, uintptr_t) { throw Raised{fault}; }
 
 }  // namespace
 
-std::optional<console::ArithmeticFault> FaultOf(const std::function<void()>& work, uint16_t controlWord) {
+std::optional<console::FaultKind> FaultOf(const std::function<void()>& work, uint16_t controlWord) {
   const uint16_t saved = console::ControlWordInForce();
-  std::optional<console::ArithmeticFault> fault;
+  std::optional<console::FaultKind> fault;
   console::SetArithmeticFaultHandler(ThrowRaised);
   console::ResetUnit(controlWord);
   try {

@@ -16,22 +16,22 @@ void OnFloatingPointFault(int, siginfo_t* info, void*) {
   siglongjmp(faulted, 1);
 }
 
-console::ArithmeticFault FaultOfCode(int code) {
-  using console::ArithmeticFault;
+console::FaultKind FaultOfCode(int code) {
+  using console::FaultKind;
   switch (code) {
-    case FPE_FLTDIV: return ArithmeticFault::ZeroDivide;
-    case FPE_FLTOVF: return ArithmeticFault::Overflow;
-    case FPE_FLTUND: return ArithmeticFault::Underflow;
-    case FPE_FLTRES: return ArithmeticFault::Inexact;
-    case FPE_INTDIV: return ArithmeticFault::IntegerDivideByZero;
-    case FPE_INTOVF: return ArithmeticFault::IntegerOverflow;
+    case FPE_FLTDIV: return FaultKind::FloatDivideByZero;
+    case FPE_FLTOVF: return FaultKind::FloatOverflow;
+    case FPE_FLTUND: return FaultKind::FloatUnderflow;
+    case FPE_FLTRES: return FaultKind::FloatInexactResult;
+    case FPE_INTDIV: return FaultKind::IntegerDivideByZero;
+    case FPE_INTOVF: return FaultKind::IntegerOverflow;
   }
-  return ArithmeticFault::InvalidOperation;
+  return FaultKind::FloatInvalidOperation;
 }
 
 }  // namespace
 
-std::optional<console::ArithmeticFault> FaultOf(const std::function<void()>& work, uint16_t controlWord) {
+std::optional<console::FaultKind> FaultOf(const std::function<void()>& work, uint16_t controlWord) {
   struct sigaction action {};
   struct sigaction previous {};
   action.sa_sigaction = OnFloatingPointFault;
@@ -39,7 +39,7 @@ std::optional<console::ArithmeticFault> FaultOf(const std::function<void()>& wor
   sigemptyset(&action.sa_mask);
   sigaction(SIGFPE, &action, &previous);
   const uint16_t saved = console::ControlWordInForce();
-  std::optional<console::ArithmeticFault> fault;
+  std::optional<console::FaultKind> fault;
   console::ResetUnit(controlWord);
   if (sigsetjmp(faulted, 1) == 0) {
     work();

@@ -28,7 +28,6 @@ TEST(EInOutError, MessageFollowsTheCode) {
 }
 
 TEST(MapFault, FaultTableRows) {
-  using platform::FaultKind;
   const struct {
     FaultKind kind;
     const char* className;
@@ -62,7 +61,7 @@ TEST(MapFault, FaultTableRows) {
 }
 
 TEST(MapFault, OtherFaultShowsItsCodeInHexadecimal) {
-  platform::FaultRecord record{platform::FaultKind::Other, 0xC000001Du, 0, 0, {0, 0}};
+  platform::FaultRecord record{FaultKind::Other, 0xC000001Du, 0, 0, {0, 0}};
   FailureStorage storage;
   EExternal& failure = MapFault(record, storage);
   EXPECT_STREQ(failure.ClassName(), "EExternalException");
@@ -79,7 +78,7 @@ TEST(MapFault, AccessViolationNamesTheModuleWhenThereIsOne) {
   uintptr_t inProgram = CodeAddress();
   platform::ModuleInfo module;
   ASSERT_TRUE(platform::ModuleOfAddress(inProgram, module));
-  EExternal& inModule = MapFault({platform::FaultKind::AccessViolation, 0, inProgram, 2, {1, 0x10}}, storage);
+  EExternal& inModule = MapFault({FaultKind::AccessViolation, 0, inProgram, 2, {1, 0x10}}, storage);
   char expected[512];
   std::snprintf(expected, sizeof expected,
                 "Access violation at address %08llX in module '%s'. Write of address 00000010",
@@ -87,7 +86,7 @@ TEST(MapFault, AccessViolationNamesTheModuleWhenThereIsOne) {
   EXPECT_EQ(inModule.Message(), expected);
   EXPECT_STREQ(inModule.ClassName(), "EAccessViolation");
 
-  EExternal& nowhere = MapFault({platform::FaultKind::AccessViolation, 0, 0, 2, {0, 0}}, storage);
+  EExternal& nowhere = MapFault({FaultKind::AccessViolation, 0, 0, 2, {0, 0}}, storage);
   EXPECT_EQ(nowhere.Message(), "Access violation at address 00000000. Read of address 00000000");
 }
 
@@ -95,18 +94,18 @@ TEST(MapFault, AccessViolationNamesTheModuleWhenThereIsOne) {
 // the message and the address of the fault that it was made for.
 TEST(ThrowArithmeticFault, ThrowsTheFailureOfTheFault) {
   const struct {
-    ArithmeticFault fault;
+    FaultKind fault;
     const char* className;
     const char* message;
   } rows[] = {
-      {ArithmeticFault::InvalidOperation, "EInvalidOp", "Invalid floating point operation"},
-      {ArithmeticFault::DenormalOperand, "EUnderflow", "Floating point underflow"},
-      {ArithmeticFault::ZeroDivide, "EZeroDivide", "Floating point division by zero"},
-      {ArithmeticFault::Overflow, "EOverflow", "Floating point overflow"},
-      {ArithmeticFault::Underflow, "EUnderflow", "Floating point underflow"},
-      {ArithmeticFault::Inexact, "EInvalidOp", "Invalid floating point operation"},
-      {ArithmeticFault::IntegerDivideByZero, "EDivByZero", "Division by zero"},
-      {ArithmeticFault::IntegerOverflow, "EIntOverflow", "Integer overflow"},
+      {FaultKind::FloatInvalidOperation, "EInvalidOp", "Invalid floating point operation"},
+      {FaultKind::FloatDenormalOperand, "EUnderflow", "Floating point underflow"},
+      {FaultKind::FloatDivideByZero, "EZeroDivide", "Floating point division by zero"},
+      {FaultKind::FloatOverflow, "EOverflow", "Floating point overflow"},
+      {FaultKind::FloatUnderflow, "EUnderflow", "Floating point underflow"},
+      {FaultKind::FloatInexactResult, "EInvalidOp", "Invalid floating point operation"},
+      {FaultKind::IntegerDivideByZero, "EDivByZero", "Division by zero"},
+      {FaultKind::IntegerOverflow, "EIntOverflow", "Integer overflow"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.className);
@@ -119,13 +118,13 @@ TEST(ThrowArithmeticFault, ThrowsTheFailureOfTheFault) {
       EXPECT_EQ(failure.Address(), 0x4321u);
     }
   }
-  EXPECT_THROW(ThrowArithmeticFault(ArithmeticFault::Overflow, 0), EOverflow);
-  EXPECT_THROW(ThrowArithmeticFault(ArithmeticFault::IntegerOverflow, 0), EIntOverflow);
+  EXPECT_THROW(ThrowArithmeticFault(FaultKind::FloatOverflow, 0), EOverflow);
+  EXPECT_THROW(ThrowArithmeticFault(FaultKind::IntegerOverflow, 0), EIntOverflow);
 }
 
 TEST(Exception, CopyIntoKeepsTheClass) {
   FailureStorage storage;
-  platform::FaultRecord record{platform::FaultKind::FloatOverflow, 0, 0x1000, 0, {0, 0}};
+  platform::FaultRecord record{FaultKind::FloatOverflow, 0, 0x1000, 0, {0, 0}};
   FailureStorage made;
   const Exception& copy = MapFault(record, made).CopyInto(storage);
   EXPECT_STREQ(copy.ClassName(), "EOverflow");

@@ -115,7 +115,7 @@ TEST(ParseReal, BeyondExtendedRangeOverflows) {
       Extended value;
       ParseReal(token, value);
     });
-    EXPECT_EQ(fault, console::ArithmeticFault::Overflow);
+    EXPECT_EQ(fault, console::FaultKind::FloatOverflow);
   }
 }
 

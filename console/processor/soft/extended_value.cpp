@@ -7,6 +7,7 @@
 #include "fast_paths.h"
 #include "floating_point_unit.h"
 #include "soft_float.h"
+#include "x87_exceptions.h"
 
 namespace console {
 
@@ -21,23 +22,12 @@ namespace {
 // and so does this arithmetic.
 uint16_t controlWord = kControlWordAfterReset;
 
-ArithmeticFault FaultOf(uint8_t exception) {
-  switch (exception) {
-    case kInvalidOperation: return ArithmeticFault::InvalidOperation;
-    case kDenormalOperand: return ArithmeticFault::DenormalOperand;
-    case kZeroDivide: return ArithmeticFault::ZeroDivide;
-    case kOverflow: return ArithmeticFault::Overflow;
-    case kUnderflow: return ArithmeticFault::Underflow;
-  }
-  return ArithmeticFault::Inexact;
-}
-
 // Raises the exception that stops the unit, if one does. Most outcomes
 // raise only what the control word masks (an inexact result), and cost
 // this one test.
 inline void Check(uint8_t exceptions, uintptr_t address) {
   if (soft_float::Stopping(exceptions, controlWord) == 0) return;
-  RaiseArithmeticFault(FaultOf(soft_float::StoppingException(exceptions, controlWord)), address);
+  RaiseArithmeticFault(FaultOfException(soft_float::StoppingException(exceptions, controlWord)), address);
 }
 
 inline Extended Checked(const soft_float::Outcome& outcome, uintptr_t address) {
