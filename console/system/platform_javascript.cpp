@@ -36,7 +36,8 @@ namespace console::platform {
 namespace {
 
 // The types of handle as the host tells them; platform_javascript.js
-// numbers them alike.
+// numbers them alike (numconsoleHost.handleType), and the build holds its
+// numbers to these (CheckHostNumbers.cmake).
 enum class HostHandleType { Console = 0, FileOrPipe = 1, Unknown = 2 };
 
 Handle HostStandardHandle(StandardHandleKind kind) {
@@ -161,8 +162,13 @@ const PosixErrorNumbers kPosixErrorNumbers = {
     javascript_errors::kIOError,     javascript_errors::kBrokenPipe,
 };
 
-// The traps that the host tells apart; platform_javascript.js numbers them
-// alike.
+// The traps that the host tells apart, by the engine's error and its words
+// for it: what the engine raised, not yet what it means. numconsole_trap
+// below turns each into a fault record by meaning (fault_kind.h), the one
+// place where the two meet: two traps may be faults of one kind, told
+// apart by the code or the access that the record carries.
+// platform_javascript.js numbers them alike (numconsoleHost.trap), and the
+// build holds its numbers to these (CheckHostNumbers.cmake).
 enum class Trap {
   Unreachable = 0,           // the instruction unreachable
   MemoryOutOfBounds = 1,     // a load or store beyond the memory

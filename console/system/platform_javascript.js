@@ -137,6 +137,8 @@ var LibraryNumconsoleHost = {
   $numconsoleHost__postset: 'numconsoleHost.start();',
   $numconsoleHost: {
     // The numbers that platform_javascript.cpp gives the same meanings ----
+    // (the build holds the traps and the types of handle to its enums:
+    // CheckHostNumbers.cmake)
 
     // Its enum Trap.
     trap: {
