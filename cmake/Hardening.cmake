@@ -15,7 +15,7 @@
 #
 # A WebAssembly module has neither: its code is no memory that an address
 # reaches, and its C library has no checked variants.
-if(WIN32 OR EMSCRIPTEN)
+if(NOT NUMCONSOLE_PLATFORM STREQUAL "posix")
   return()
 endif()
 

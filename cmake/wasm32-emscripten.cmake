@@ -6,8 +6,8 @@ set(NUMCONSOLE_EMSCRIPTEN_ROOT /usr/share/emscripten CACHE PATH "emscripten's fo
 include(${NUMCONSOLE_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
 
 # emscripten's toolchain names the processor x86, which it is not: the build
-# chooses what is the host's by the system (EMSCRIPTEN), never by the
-# processor.
+# chooses what is the host's by the system (EMSCRIPTEN, in
+# cmake/Platform.cmake), never by the processor.
 
 # The linker runs emscripten's JavaScript tools under node, which find
 # Debian's acorn only through NODE_PATH. Every link goes through env, so that

@@ -34,8 +34,8 @@ bool IsNumber(const ExtendedBits& bits) {
 
 // "+Inf", "-Inf", or "Nan" for everything else that is no number.
 void WriteSpecial(const ExtendedBits& bits, int32_t width, NumberText& text) {
-  const bool infinity = bits.BiasedExponent() == kExtendedMaxExponent && bits.significand == kIntegerBit;
-  for (const char* c = !infinity ? "Nan" : bits.Negative() ? "-Inf" : "+Inf"; *c != '\0'; ++c) Append(text, *c);
+  const char* special = !bits.IsInfinity() ? "Nan" : bits.Negative() ? "-Inf" : "+Inf";
+  for (const char* c = special; *c != '\0'; ++c) Append(text, *c);
   text.padding = PaddingFor(width, text.length);
 }
 

@@ -75,7 +75,7 @@ Extended ScaleByPowerOfTen(Extended v, int32_t k) {
   if (k >= kPowerOfTenLimit) {
     // No arithmetic: a huge exponent never raises the overflow fault. The
     // equality test is a quiet one.
-    return v == Extended() ? v : Extended::FromBits(kInfinity);
+    return v == Extended() ? v : Extended::FromBits(InfinityBits(false));
   }
   if (k <= -kPowerOfTenLimit) return Extended();
 

@@ -15,8 +15,6 @@ extern const ExtendedBits kPowersOfTen[32];     // 10^n, n = 0..31, at index n
 extern const ExtendedBits kPowersOfTen32[15];   // 10^(32j), j = 1..15, at index j-1
 extern const ExtendedBits kPowersOfTen512[9];   // 10^(512j), j = 1..9, at index j-1
 
-inline constexpr ExtendedBits kInfinity{kIntegerBit, kExponentField};
-
 // Exponents at or beyond this magnitude are not formed by arithmetic.
 inline constexpr int32_t kPowerOfTenLimit = 5120;
 

@@ -23,12 +23,20 @@ struct ExtendedBits {
   bool Negative() const { return (signAndExponent & kSignBit) != 0; }
   int32_t BiasedExponent() const { return signAndExponent & kExponentField; }
   bool IntegerBit() const { return (significand & kIntegerBit) != 0; }
+  // An infinity: every bit of the exponent set, the significand its integer
+  // bit alone. The same exponent with the integer bit clear is no infinity.
+  bool IsInfinity() const { return BiasedExponent() == kExtendedMaxExponent && significand == kIntegerBit; }
 
   friend bool operator==(const ExtendedBits& a, const ExtendedBits& b) {
     return a.significand == b.significand && a.signAndExponent == b.signAndExponent;
   }
   friend bool operator!=(const ExtendedBits& a, const ExtendedBits& b) { return !(a == b); }
 };
+
+// The infinity of a sign, as IsInfinity() tells it.
+inline constexpr ExtendedBits InfinityBits(bool negative) {
+  return {kIntegerBit, static_cast<uint16_t>((negative ? kSignBit : 0) | kExtendedMaxExponent)};
+}
 
 // The ten bytes of the memory form.
 inline void StoreBytes(const ExtendedBits& bits, unsigned char (&bytes)[10]) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "caller_address.h"
 #include "exit_hook.h"
 #include "platform_file.h"
 
@@ -50,9 +51,11 @@ void ExitProcess(int code) {
 }
 
 namespace {
-// An address in the run time's own code. A function's pointer is not one
-// everywhere: in WebAssembly it is an index into a table of functions.
-[[gnu::noinline]] uintptr_t CodeAddress() { return reinterpret_cast<uintptr_t>(__builtin_return_address(0)); }
+// An address in the run time's own code: the return address of a function
+// that is never inlined, which lies in its caller. A function's pointer is
+// not one everywhere: in WebAssembly it is an index into a table of
+// functions.
+[[gnu::noinline]] uintptr_t CodeAddress() { return CONSOLE_CALLER_ADDRESS(); }
 }  // namespace
 
 ModuleInfo ProgramModule() {

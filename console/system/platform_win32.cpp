@@ -6,6 +6,7 @@
 #include "platform.h"
 #include "platform_file.h"
 #include "platform_win32.h"
+#include "whole_write.h"
 
 namespace console::platform {
 
@@ -340,19 +341,12 @@ int Read(Handle handle, char* buffer, int size, int& count) {
 }
 
 int Write(Handle handle, const char* buffer, int size) {
-  while (size > 0) {
-    int written = 0;
-    const int error = Calls().write(handle, buffer, size, written);
-    if (error != 0) return error;
-    if (written == 0) {
-      // A device that takes nothing without an error would be asked forever.
-      if (Calls().waitUntilReady(handle, Readiness::Writable) != 0) return ERROR_WRITE_FAULT;
-      continue;
-    }
-    buffer += written;
-    size -= written;
-  }
-  return 0;
+  return WriteWhole(
+      handle, buffer, size, [](int error) { return error; },
+      [handle] {
+        // A device that takes nothing without an error would be asked forever.
+        return Calls().waitUntilReady(handle, Readiness::Writable) != 0 ? ERROR_WRITE_FAULT : 0;
+      });
 }
 
 bool IsBrokenPipe(int error) { return error == ERROR_BROKEN_PIPE; }

@@ -12,6 +12,7 @@
 // Only after that answer: an ordinary read or write costs no call more.
 #include "platform.h"
 #include "platform_file.h"
+#include "whole_write.h"
 
 namespace console::platform {
 
@@ -45,25 +46,17 @@ int Read(Handle handle, char* buffer, int size, int& count) {
 }
 
 int Write(Handle handle, const char* buffer, int size) {
-  while (size > 0) {
-    int written = 0;
-    int error = Calls().write(handle, buffer, size, written);
-    if (error != 0) {
-      if (error == errors.interrupted) continue;
-      // A write that took only a part comes back here at its next try,
-      // when the pipe is still full.
-      if (MustWait(error)) {
-        error = WaitUntilReady(handle, Readiness::Writable);
-        if (error == 0) continue;
-      }
-      return error;
-    }
-    // A device that takes nothing without an error would be asked forever.
-    if (written == 0) return errors.ioError;
-    buffer += written;
-    size -= written;
-  }
-  return 0;
+  return WriteWhole(
+      handle, buffer, size,
+      [handle](int error) {
+        if (error == errors.interrupted) return 0;
+        // A write that took only a part comes back here at its next try,
+        // when the pipe is still full.
+        if (MustWait(error)) return WaitUntilReady(handle, Readiness::Writable);
+        return error;
+      },
+      // A device that takes nothing without an error would be asked forever.
+      [] { return errors.ioError; });
 }
 
 bool IsBrokenPipe(int error) { return error == errors.brokenPipe; }

@@ -211,7 +211,7 @@ template <Exact (&kExactResult)(const Finite&, const Finite&)>
   const Screening screening = Screen(x, y, infinite && zero, zeroDivide, true, controlWord);
   if (screening.decided != Decision::Compute) return DecidedOutcome(screening, x, y);
   const bool negative = x.Negative() != y.Negative();
-  if (infinite || zero) return {infinite ? Infinity(negative) : Zero(negative), screening.raised};
+  if (infinite || zero) return {infinite ? InfinityBits(negative) : Zero(negative), screening.raised};
   return RoundToExtended(kExactResult(Unpack(x.bits), Unpack(y.bits)), controlWord, screening.raised);
 }
 

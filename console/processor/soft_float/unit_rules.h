@@ -33,7 +33,7 @@ inline Kind Classify(ExtendedBits x) {
   if (exponent == 0) return x.significand == 0 ? Kind::Zero : Kind::Denormal;
   if (!x.IntegerBit()) return Kind::Unsupported;
   if (exponent != kExtendedMaxExponent) return Kind::Normal;
-  if ((x.significand << 1) == 0) return Kind::Infinity;
+  if (x.IsInfinity()) return Kind::Infinity;
   return (x.significand & kQuietBit) != 0 ? Kind::QuietNaN : Kind::SignallingNaN;
 }
 
@@ -100,7 +100,7 @@ struct Finite {
   return {significand, static_cast<uint16_t>((negative ? kSignBit : 0) | biasedExponent)};
 }
 inline ExtendedBits Zero(bool negative) { return Make(negative, 0, 0); }
-inline ExtendedBits Infinity(bool negative) { return Make(negative, kExtendedMaxExponent, kIntegerBit); }
+// The infinities are the format's: InfinityBits (extended_bits.h).
 
 // An invalid operation whose result goes into a register.
 inline Outcome Invalid() { return {kRealIndefinite, kInvalidOperation}; }
@@ -202,7 +202,7 @@ inline Outcome DecidedOutcome(const Screening& screening, const Operand& a, cons
     case Decision::Unsupported:
     case Decision::Invalid: return Invalid();
     case Decision::NaN: return PropagatedNaN(a, b);
-    case Decision::ZeroDivide: return {Infinity(a.Negative() != b.Negative()), kZeroDivide};
+    case Decision::ZeroDivide: return {InfinityBits(a.Negative() != b.Negative()), kZeroDivide};
     case Decision::DenormalStops: return Stopped(screening.raised);
     case Decision::Compute: break;
   }

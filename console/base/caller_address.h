@@ -1,8 +1,11 @@
-// The place at which a failure that code finds by itself is reported: the
-// return address into the code that called the function which found it.
-// CheckIO's failure so points right after the statement's check, an
-// integer remainder's right after the remainder, an operation of the
-// software arithmetic right after the operator.
+// The caller's address: the return address into the code that called the
+// function in which it is taken. Every layer may take it (console/base/
+// lies below them all). It is the place at which a failure that code
+// finds by itself is reported: CheckIO's failure so points right after the
+// statement's check, an integer remainder's right after the remainder, an
+// operation of the software arithmetic right after the operator. The
+// system takes it for an address in the run time's own code, whose module
+// is the program's (platform.cpp).
 //
 // A function that takes it is never inlined ([[gnu::noinline]]), and the
 // build never turns a call into a jump that returns to the caller's caller
