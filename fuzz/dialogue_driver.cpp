@@ -7,98 +7,77 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <string_view>
 
 #include "console.h"
+#include "failure_report_pattern.h"
 #include "failures.h"
 #include "floating_point_unit.h"
 #include "fuzz_check.h"
 #include "platform.h"
-#include "scripted_input.h"
+#include "scripted_system.h"
 
 namespace fuzz {
 namespace {
 
 namespace platform = console::platform;
 
-constexpr platform::Handle kInputHandle = 100;
-constexpr platform::Handle kOutputHandle = 101;
-constexpr platform::Handle kErrorHandle = 102;
 constexpr size_t kNoBreak = static_cast<size_t>(-1);
 
 enum class Breakage { None, WriteFails, ReadFails, NoInput, NoOutput };
 
-// The system that one run of a program sees.
-struct System {
-  std::string_view input;
-  size_t position = 0;
-  size_t readSize = 128;
-  platform::HandleType outputType = platform::HandleType::FileOrPipe;
+// The system that one run of a program sees: the scripted system, whose
+// output and error are the run's, with a breakage.
+struct System : console_test::ScriptedSystem {
+  System() {
+    handles = {100, 101, 102};
+    readSize = 128;
+  }
+
   Breakage breakage = Breakage::None;
   size_t breakAt = kNoBreak;  // output bytes before a write fails; input bytes before a read fails
   int error = 0;
   size_t deliveredAt = kNoBreak;  // where the breakage reached the program
 
-  std::string out;
-  std::string err;
   int exitCode = -1;
 };
 
-System* current = nullptr;
 sigjmp_buf programEnded;
 
-platform::Handle StandardHandle(platform::StandardHandleKind kind) {
-  switch (kind) {
-    case platform::StandardHandleKind::Input:
-      return current->breakage == Breakage::NoInput ? platform::kNoHandle : kInputHandle;
-    case platform::StandardHandleKind::Output:
-      return current->breakage == Breakage::NoOutput ? platform::kNoHandle : kOutputHandle;
-    case platform::StandardHandleKind::Error:
-      return kErrorHandle;
-  }
-  return platform::kNoHandle;
-}
-
-platform::HandleType TypeOfHandle(platform::Handle) { return current->outputType; }
+System& Current() { return console_test::ScriptedSystem::Current<System>(); }
 
 // The handles are the driver's own numbers: none is a real descriptor.
 void CloseHandle(platform::Handle handle) {
-  FUZZ_CHECK(handle == kOutputHandle, "closing handle %ld", static_cast<long>(handle));
+  FUZZ_CHECK(handle == Current().handles.output, "closing handle %ld", static_cast<long>(handle));
 }
 
 int Read(platform::Handle handle, char* buffer, int size, int& count) {
-  System& system = *current;
-  FUZZ_CHECK(handle == kInputHandle, "read from handle %ld", static_cast<long>(handle));
+  System& system = Current();
+  FUZZ_CHECK(handle == system.handles.input, "read from handle %ld", static_cast<long>(handle));
   count = 0;
   if (system.breakage == Breakage::ReadFails && system.deliveredAt == kNoBreak &&
       system.position >= system.breakAt) {
     system.deliveredAt = system.position;
     return system.error;
   }
-  const size_t most = std::min(static_cast<size_t>(size), system.readSize);
-  count = static_cast<int>(console_test::TakeScripted(system.input, system.position, buffer, most));
+  count = static_cast<int>(system.TakeInput(buffer, size));
   return 0;
 }
 
 int Write(platform::Handle handle, const char* buffer, int size, int& written) {
-  System& system = *current;
-  FUZZ_CHECK(handle == kOutputHandle || handle == kErrorHandle, "write to handle %ld", static_cast<long>(handle));
+  System& system = Current();
+  FUZZ_CHECK(handle == system.handles.output || handle == system.handles.error, "write to handle %ld",
+             static_cast<long>(handle));
   FUZZ_CHECK(size > 0 && size <= 1024, "a write of %d bytes", size);
   written = 0;
-  if (handle == kErrorHandle) {
-    system.err.append(buffer, static_cast<size_t>(size));
-    written = size;
-    return 0;
-  }
   // A broken output stays broken.
-  if (system.breakage == Breakage::WriteFails &&
+  if (handle == system.handles.output && system.breakage == Breakage::WriteFails &&
       (system.deliveredAt != kNoBreak || system.out.size() + static_cast<size_t>(size) > system.breakAt)) {
     if (system.deliveredAt == kNoBreak) system.deliveredAt = system.out.size();
     return system.error;
   }
-  system.out.append(buffer, static_cast<size_t>(size));
+  system.Keep(handle, buffer, static_cast<size_t>(size));
   written = size;
   return 0;
 }
@@ -107,13 +86,13 @@ int Write(platform::Handle handle, const char* buffer, int size, int& written) {
 // run time ends a program with no exception in flight, from its own stack
 // or from the fault handler's, so the jump leaves nothing behind.
 void EndProgram(int code) {
-  current->exitCode = code;
+  Current().exitCode = code;
   siglongjmp(programEnded, 1);
 }
 
 // What a run changes in the process beyond the run time's own state: the
-// fault handlers and the signals it ignores, the signal stack, the system
-// calls and the control word. The signal mask, whose fault signals start-up
+// fault handlers and the signals it ignores, the signal stack and the
+// control word. The signal mask, whose fault signals start-up
 // unblocks, comes back with the jump that ends the run.
 class ProcessState {
  public:
@@ -133,7 +112,6 @@ class ProcessState {
       previous.ss_flags = 0;
       sigaltstack(&previous, nullptr);
     }
-    platform::RestoreSystemCalls();
   }
 
  private:
@@ -146,16 +124,15 @@ class ProcessState {
 
 void Run(void (*dialogue)(), System& system) {
   ProcessState saved;
-  current = &system;
-  platform::SystemCalls& calls = platform::Calls();
-  calls.read = Read;
-  calls.write = Write;
-  calls.typeOfHandle = TypeOfHandle;
-  calls.closeHandle = CloseHandle;
-  calls.standardHandle = StandardHandle;
-  calls.exitProcess = EndProgram;
+  platform::SystemCalls replaced{};
+  replaced.read = Read;
+  replaced.write = Write;
+  replaced.closeHandle = CloseHandle;
+  replaced.exitProcess = EndProgram;
+  system.inputMissing = system.breakage == Breakage::NoInput;
+  system.outputMissing = system.breakage == Breakage::NoOutput;
+  console_test::ScriptedSystemScope scripted(system, replaced);
   if (sigsetjmp(programEnded, 1) == 0) console::RunProgram(dialogue);
-  current = nullptr;
 }
 
 std::string Printable(const std::string& bytes) {
@@ -171,9 +148,6 @@ std::string Printable(const std::string& bytes) {
   }
   return shown;
 }
-
-const std::regex kReport(
-    "Exception (E[A-Za-z]+) in module [^ \r\n]+ at [0-9A-F]{8}\\.\r\n([^\r\n]*[^.\r\n])\\.\r\n\r\n");
 
 // The message that goes with each class that a dialogue can meet.
 const char* MessageOf(const std::string& failureClass) {
@@ -206,11 +180,11 @@ std::string CheckEnd(const System& run, std::initializer_list<const char*> failu
     FUZZ_CHECK(run.err.empty(), "exit code 0 with \"%s\" on standard error", Printable(run.err).c_str());
     return "";
   }
-  std::smatch match;
-  FUZZ_CHECK(std::regex_match(run.err, match, kReport), "exit code 1 with \"%s\" on standard error",
+  console_test::FailureReport report;
+  FUZZ_CHECK(console_test::ParseFailureReport(run.err, report), "exit code 1 with \"%s\" on standard error",
              Printable(run.err).c_str());
-  const std::string failureClass = match[1];
-  const std::string message = match[2];
+  const std::string& failureClass = report.failureClass;
+  const std::string& message = report.message;
   FUZZ_CHECK(std::any_of(failures.begin(), failures.end(), [&](const char* c) { return failureClass == c; }),
              "unexpected failure \"%s\"", Printable(run.err).c_str());
   if (failureClass == "EInOutError") {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "exact_number.h"
+#include "extended_bits.h"
 #include "fuzz_check.h"
 
 namespace fuzz {
@@ -23,25 +24,19 @@ using console_test::Sum;
 
 constexpr int32_t kMostDecimals = 216;
 
-struct Fields {
-  uint64_t significand;
-  uint16_t signAndExponent;
-};
-
-Fields FieldsOf(long double x) {
-  Fields fields;
-  unsigned char bytes[sizeof(long double)];
+// The bits of x, whose first ten bytes are the extended format's.
+console::ExtendedBits BitsOf(long double x) {
+  unsigned char bytes[10];
   std::memcpy(bytes, &x, sizeof bytes);
-  std::memcpy(&fields.significand, bytes, 8);
-  std::memcpy(&fields.signAndExponent, bytes + 8, 2);
-  return fields;
+  return console::LoadBytes(bytes);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The exact magnitude of x.
 Exact MagnitudeOf(long double x) {
-  console::ExtendedBits bits{FieldsOf(x).significand, static_cast<uint16_t>(FieldsOf(x).signAndExponent & 0x7FFF)};
+  console::ExtendedBits bits = BitsOf(x);
+  bits.signAndExponent = static_cast<uint16_t>(bits.BiasedExponent());
   return ExactOf(bits);
 }
 
@@ -134,18 +129,16 @@ void CheckScientificForm(long double magnitude, bool negative, int32_t width, co
 }  // namespace
 
 ExtendedKind KindOf(long double x) {
-  const Fields fields = FieldsOf(x);
-  const int32_t exponent = fields.signAndExponent & 0x7fff;
-  const bool integerBit = (fields.significand >> 63) != 0;
-  if (exponent == 0) return ExtendedKind::Finite;
-  if (!integerBit) return ExtendedKind::Unsupported;
-  if (exponent != 0x7fff) return ExtendedKind::Finite;
-  return fields.significand << 1 == 0 ? ExtendedKind::Infinity : ExtendedKind::NaN;
+  const console::ExtendedBits bits = BitsOf(x);
+  if (bits.BiasedExponent() == 0) return ExtendedKind::Finite;
+  if (!bits.IntegerBit()) return ExtendedKind::Unsupported;
+  if (bits.BiasedExponent() != console::kExtendedMaxExponent) return ExtendedKind::Finite;
+  return bits.significand << 1 == 0 ? ExtendedKind::Infinity : ExtendedKind::NaN;
 }
 
 bool IsCanonical(long double x) {
-  const Fields fields = FieldsOf(x);
-  return (fields.signAndExponent & 0x7fff) != 0 || (fields.significand >> 63) == 0;
+  const console::ExtendedBits bits = BitsOf(x);
+  return bits.BiasedExponent() != 0 || !bits.IntegerBit();
 }
 
 std::string Shown(const console::NumberText& text) {
@@ -153,10 +146,10 @@ std::string Shown(const console::NumberText& text) {
 }
 
 std::string Described(long double x) {
-  const Fields fields = FieldsOf(x);
+  const console::ExtendedBits bits = BitsOf(x);
   char buffer[96];
-  std::snprintf(buffer, sizeof buffer, "%.21Lg [%04X %016llX]", x, fields.signAndExponent,
-                static_cast<unsigned long long>(fields.significand));
+  std::snprintf(buffer, sizeof buffer, "%.21Lg [%04X %016llX]", x, bits.signAndExponent,
+                static_cast<unsigned long long>(bits.significand));
   return buffer;
 }
 
@@ -164,7 +157,7 @@ void CheckFixedText(long double x, int32_t width, int32_t decimals, const consol
   CheckField(width, text);
   const std::string shown = Shown(text);
   const ExtendedKind kind = KindOf(x);
-  const bool negative = (FieldsOf(x).signAndExponent & 0x8000) != 0;
+  const bool negative = BitsOf(x).Negative();
   if (kind != ExtendedKind::Finite) return CheckSpecialText(kind, negative, shown);
   const long double magnitude = fabsl(x);
   if (decimals < 0 || magnitude >= 0x1p120L) return CheckScientificForm(magnitude, negative, width, shown);

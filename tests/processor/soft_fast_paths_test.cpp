@@ -90,8 +90,8 @@ class Operands {
       case 0: return X(Sign(), 0);                                        // zeros
       case 1: return X(Sign(), random_.Next() >> random_.Between(1, 63));  // denormals
       case 2: return X(Sign(), kJ | random_.Next());                      // pseudo-denormals
-      case 3: return X(static_cast<uint16_t>(Sign() | 0x7FFF), kJ);       // infinities
-      case 4: return X(static_cast<uint16_t>(Sign() | 0x7FFF), kJ | (random_.Next() >> 1) | 1);  // NaNs
+      case 3: return X(static_cast<uint16_t>(Sign() | console::kExtendedMaxExponent), kJ);       // infinities
+      case 4: return X(static_cast<uint16_t>(Sign() | console::kExtendedMaxExponent), kJ | (random_.Next() >> 1) | 1);  // NaNs
       case 5: return X(static_cast<uint16_t>(Sign() | random_.Between(1, 0x7FFE)), random_.Next() >> 1);  // unnormals
       default: return Normal();
     }

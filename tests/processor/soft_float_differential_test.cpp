@@ -164,15 +164,15 @@ class Operands {
         if (random_.OneIn(2)) s ^= random_.Below(4);
         return X(static_cast<uint16_t>(Sign() | (small ? 1 : 0x7FFE)), s | kJ);
       }
-      case 7: return X(static_cast<uint16_t>(Sign() | 0x7FFF), kJ);                              // infinities
-      case 8: return X(static_cast<uint16_t>(Sign() | 0x7FFF), kJ | 0x4000000000000000u | Payload());  // quiet NaNs
+      case 7: return X(static_cast<uint16_t>(Sign() | console::kExtendedMaxExponent), kJ);                              // infinities
+      case 8: return X(static_cast<uint16_t>(Sign() | console::kExtendedMaxExponent), kJ | 0x4000000000000000u | Payload());  // quiet NaNs
       case 9: {  // signalling NaNs
         uint64_t p = Payload() & 0x3FFFFFFFFFFFFFFFu;
         if (p == 0) p = 1;
-        return X(static_cast<uint16_t>(Sign() | 0x7FFF), kJ | p);
+        return X(static_cast<uint16_t>(Sign() | console::kExtendedMaxExponent), kJ | p);
       }
       case 10: return X(static_cast<uint16_t>(Sign() | random_.Between(1, 0x7FFE)), random_.Next() >> 1);  // unnormals
-      case 11: return X(static_cast<uint16_t>(Sign() | 0x7FFF), random_.Next() >> 1);  // pseudo-NaNs and -infinities
+      case 11: return X(static_cast<uint16_t>(Sign() | console::kExtendedMaxExponent), random_.Next() >> 1);  // pseudo-NaNs and -infinities
       case 12: return powers_[random_.Below(powers_.size())];
       case 13: {  // small integers
         const int64_t n = static_cast<int64_t>(random_.Below(2001)) - 1000;
@@ -216,7 +216,7 @@ class Operands {
       case 1: return a;
       case 2: {  // the same significand, the other kind of NaN or sign
         ExtendedBits b = a;
-        b.signAndExponent = static_cast<uint16_t>(0x7FFF | Sign());
+        b.signAndExponent = static_cast<uint16_t>(console::kExtendedMaxExponent | Sign());
         b.significand ^= random_.OneIn(2) ? 0x4000000000000000u : 0;
         if ((b.significand & 0x3FFFFFFFFFFFFFFFu) == 0 && (b.significand & 0x4000000000000000u) == 0) b.significand |= 1;
         b.significand |= kJ;

@@ -138,7 +138,7 @@ class Operands {
     switch ((r >> 1) % 8) {
       case 0: return X(static_cast<uint16_t>(r >> 16), significand);  // any bits
       case 1: return X(sign, significand >> (r >> 8) % 64);           // zeros and denormals
-      case 2: return X(static_cast<uint16_t>(sign | 0x7FFF), significand | 0x8000000000000000);  // infinities and NaNs
+      case 2: return X(static_cast<uint16_t>(sign | console::kExtendedMaxExponent), significand | 0x8000000000000000);  // infinities and NaNs
       case 3: return X(static_cast<uint16_t>(sign | (1 + (r >> 8) % 0x7FFE)), significand | 0x8000000000000000);  // any normal
       default: {
         // Normals near 1, with few significant bits sometimes (exact results).
@@ -153,7 +153,7 @@ class Operands {
   uint64_t state_ = 0x2545F4914F6CDD1Du;
 };
 
-bool IsNaN(ExtendedBits x) { return x.BiasedExponent() == 0x7FFF && (x.significand << 1) != 0; }
+bool IsNaN(ExtendedBits x) { return x.BiasedExponent() == console::kExtendedMaxExponent && (x.significand << 1) != 0; }
 
 void ExpectSameOutcome(const soft::Outcome& x, const soft::Outcome& y, const char* identity, ExtendedBits a,
                        ExtendedBits b, uint16_t controlWord) {

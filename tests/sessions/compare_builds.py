@@ -21,13 +21,13 @@ the first differences shown.
 import argparse
 import os
 import random
-import re
 import subprocess
 import sys
 import types
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "transcripts"))
 
+import failure_report  # noqa: E402
 import programs  # noqa: E402
 from transcript import join_runner_words  # noqa: E402
 
@@ -90,12 +90,10 @@ def cut(rng, session):
 # random_session, in its cases, draws them).
 TYPED = types.SimpleNamespace(real=random_real, integer=random_integer, line=line)
 
-ADDRESS = re.compile(rb"(in module \S+ at )[0-9A-F]{8}\.")
-
 
 def run(runner, program, session):
     result = subprocess.run(runner + [program], input=session.encode("latin-1"), capture_output=True, timeout=60)
-    return result.stdout, ADDRESS.sub(rb"\1<address>.", result.stderr), result.returncode
+    return result.stdout, failure_report.masked(result.stderr, "<address>"), result.returncode
 
 
 def main():

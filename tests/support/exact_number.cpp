@@ -173,8 +173,8 @@ Exact Scaled(Exact a, int32_t twos, int32_t tens) {
 }
 
 console::ExtendedBits NextUp(const console::ExtendedBits& bits) {
-  const uint16_t sign = bits.signAndExponent & 0x8000;
-  const uint16_t exponent = bits.signAndExponent & 0x7FFF;
+  const uint16_t sign = bits.signAndExponent & console::kSignBit;
+  const uint16_t exponent = bits.signAndExponent & console::kExponentField;
   if (bits.significand == 0 && exponent == 0) return {1, 0};  // +0 and -0 alike
   if (sign != 0) {
     // Toward zero: one unit less in magnitude.

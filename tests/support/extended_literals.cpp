@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "extended_format.h"
 #include "floating_point_unit.h"
 
 namespace console_test {
@@ -55,9 +56,10 @@ Extended ExtendedFromHex(std::string_view literal) {
     negative = true;
     rest.remove_prefix(1);
   }
-  const uint16_t sign = negative ? 0x8000 : 0;
-  if (rest == "inf") return Extended::FromBits({0x8000000000000000u, static_cast<uint16_t>(sign | 0x7FFF)});
-  if (rest == "nan") return Extended::FromBits({0xC000000000000000u, static_cast<uint16_t>(sign | 0x7FFF)});
+  const uint16_t sign = negative ? console::kSignBit : 0;
+  const auto infinityOrNaN = static_cast<uint16_t>(sign | console::kExtendedMaxExponent);
+  if (rest == "inf") return Extended::FromBits({console::kIntegerBit, infinityOrNaN});
+  if (rest == "nan") return Extended::FromBits({console::kIntegerBit | console::kQuietBit, infinityOrNaN});
   if (rest.substr(0, 2) != "0x") Refuse(literal);
   rest.remove_prefix(2);
   unsigned __int128 wide = 0;

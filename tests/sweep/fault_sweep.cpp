@@ -23,9 +23,10 @@
 #include <vector>
 
 #include "console.h"
+#include "failure_report_pattern.h"
 #include "failures.h"
 #include "platform.h"
-#include "scripted_input.h"
+#include "scripted_system.h"
 #include "sweep_faults.h"
 #include "sweep_sessions.h"
 
@@ -44,11 +45,6 @@ struct Session {
 // (SWEEP_SESSION); each reaches every kind of statement of its dialogue.
 const Session kSessions[] = {SWEEP_SESSIONS};
 
-// The handles of the sweep's system: none is a real one.
-constexpr platform::Handle kInput = 10;
-constexpr platform::Handle kOutput = 11;
-constexpr platform::Handle kError = 12;
-
 // Far more calls than a session makes: a run that makes them does not end.
 constexpr int kMostCalls = 10000;
 
@@ -63,20 +59,18 @@ struct Injection {
   Mode mode = Mode::Once;
 };
 
-// One run of a program: what its system gives it, and what it did.
-struct Run {
-  std::string input;
-  platform::HandleType outputType = platform::HandleType::FileOrPipe;
+// One run of a program: what its system gives it, and what it did. The
+// scripted system holds the input, which comes a line at a time, as a
+// console gives it, so that the session reaches a read for every line, and
+// what the writes of standard output and error took.
+struct Run : console_test::ScriptedSystem {
+  Run() { readsByLine = true; }
+
   Injection injection;
   std::string description;
 
-  size_t position = 0;                // in the input
-  std::string out;                    // what the writes of standard output took
-  std::vector<size_t> pieces;         // how much each of those writes took
-  std::string err;
   size_t outputBeforeError = std::string::npos;  // the size of `out` at the first write of `err`
   int exitCode = -1;
-  int reads = 0;
   int writes = 0;
   int waits = 0;
   int struck = 0;                     // calls that the fault struck
@@ -92,18 +86,18 @@ struct Run {
   int waitAnswer = 0;
 };
 
-Run* current = nullptr;
+Run& Current() { return console_test::ScriptedSystem::Current<Run>(); }
 
 struct ProgramEnded {
   int code;
 };
 
 void Misuse(const std::string& what) {
-  if (current->misuse.size() < 4) current->misuse.push_back(what);
+  if (Current().misuse.size() < 4) Current().misuse.push_back(what);
 }
 
 void CountCall() {
-  const Run& run = *current;
+  const Run& run = Current();
   if (run.reads + run.writes + run.waits <= kMostCalls) return;
   std::printf("FAIL %s: no end after %d reads, %d writes and %d waits\n", run.description.c_str(), run.reads,
               run.writes, run.waits);
@@ -112,13 +106,13 @@ void CountCall() {
 }
 
 bool Strikes(Call call, int k) {
-  const Injection& injection = current->injection;
+  const Injection& injection = Current().injection;
   return injection.fault != nullptr && injection.call == call &&
          (k == injection.at || (injection.mode == Mode::FromThenOn && k > injection.at));
 }
 
 void Struck(platform::Handle handle, platform::Readiness readiness) {
-  Run& run = *current;
+  Run& run = Current();
   ++run.struck;
   run.waitAllowed = true;
   run.waitHandle = handle;
@@ -126,29 +120,18 @@ void Struck(platform::Handle handle, platform::Readiness readiness) {
   run.waitAnswer = run.injection.fault->waitAnswer;
 }
 
-platform::Handle SweepStandardHandle(platform::StandardHandleKind kind) {
-  switch (kind) {
-    case platform::StandardHandleKind::Input: return kInput;
-    case platform::StandardHandleKind::Output: return kOutput;
-    case platform::StandardHandleKind::Error: return kError;
-  }
-  return platform::kNoHandle;
-}
-
 platform::HandleType SweepTypeOfHandle(platform::Handle handle) {
-  if (handle != kOutput) Misuse("the type of handle " + std::to_string(handle));
-  return current->outputType;
+  if (handle != Current().handles.output) Misuse("the type of handle " + std::to_string(handle));
+  return Current().outputType;
 }
 
 void SweepCloseHandle(platform::Handle handle) { Misuse("closing handle " + std::to_string(handle)); }
 
-// The input comes a line at a time, as a console gives it, so that the
-// session reaches a read for every line.
 int SweepRead(platform::Handle handle, char* buffer, int size, int& count) {
-  Run& run = *current;
+  Run& run = Current();
   count = 0;
   run.waitAllowed = false;
-  if (handle != kInput) {
+  if (handle != run.handles.input) {
     Misuse("a read of handle " + std::to_string(handle));
     return 0;
   }
@@ -160,25 +143,22 @@ int SweepRead(platform::Handle handle, char* buffer, int size, int& count) {
     Struck(handle, platform::Readiness::Readable);
     return run.injection.fault->error;
   }
-  const size_t lineEnd = run.input.find('\n', run.position);
-  const size_t line = (lineEnd == std::string::npos ? run.input.size() : lineEnd + 1) - run.position;
-  const size_t most = std::min(line, static_cast<size_t>(size));
-  count = static_cast<int>(console_test::TakeScripted(run.input, run.position, buffer, most));
+  count = static_cast<int>(run.TakeInput(buffer, size));
   return 0;
 }
 
 int SweepWrite(platform::Handle handle, const char* buffer, int size, int& written) {
-  Run& run = *current;
+  Run& run = Current();
   written = 0;
   run.waitAllowed = false;
   if (size <= 0) Misuse("a write of " + std::to_string(size) + " bytes");
-  if (handle == kError) {
+  if (handle == run.handles.error) {
     if (run.err.empty()) run.outputBeforeError = run.out.size();
-    run.err.append(buffer, static_cast<size_t>(size));
+    run.Keep(handle, buffer, static_cast<size_t>(size));
     written = size;
     return 0;
   }
-  if (handle != kOutput) {
+  if (handle != run.handles.output) {
     Misuse("a write to handle " + std::to_string(handle));
     written = size;
     return 0;
@@ -192,14 +172,13 @@ int SweepWrite(platform::Handle handle, const char* buffer, int size, int& writt
     if (fault.error != 0) return fault.error;
     taken = fault.taken == Taken::Half ? std::max(1, size / 2) : 0;
   }
-  run.out.append(buffer, static_cast<size_t>(taken));
-  if (taken > 0) run.pieces.push_back(static_cast<size_t>(taken));
+  run.Keep(handle, buffer, static_cast<size_t>(taken));
   written = taken;
   return 0;
 }
 
 int SweepWaitUntilReady(platform::Handle handle, platform::Readiness readiness) {
-  Run& run = *current;
+  Run& run = Current();
   ++run.waits;
   CountCall();
   if (!run.waitAllowed) {
@@ -227,25 +206,22 @@ void SweepRemoveFaultHandler() {}
 void SweepExitProcess(int code) { throw ProgramEnded{code}; }
 
 void Execute(const Session& session, Run& run) {
-  platform::SystemCalls& calls = platform::Calls();
-  calls.standardHandle = SweepStandardHandle;
-  calls.typeOfHandle = SweepTypeOfHandle;
-  calls.closeHandle = SweepCloseHandle;
-  calls.read = SweepRead;
-  calls.write = SweepWrite;
-  calls.waitUntilReady = SweepWaitUntilReady;
-  calls.unhandledFailureHookAllowsReport = SweepHookAllowsReport;
-  calls.installFaultHandler = SweepInstallFaultHandler;
-  calls.removeFaultHandler = SweepRemoveFaultHandler;
-  calls.exitProcess = SweepExitProcess;
-  current = &run;
+  platform::SystemCalls replaced{};
+  replaced.typeOfHandle = SweepTypeOfHandle;
+  replaced.closeHandle = SweepCloseHandle;
+  replaced.read = SweepRead;
+  replaced.write = SweepWrite;
+  replaced.waitUntilReady = SweepWaitUntilReady;
+  replaced.unhandledFailureHookAllowsReport = SweepHookAllowsReport;
+  replaced.installFaultHandler = SweepInstallFaultHandler;
+  replaced.removeFaultHandler = SweepRemoveFaultHandler;
+  replaced.exitProcess = SweepExitProcess;
+  console_test::ScriptedSystemScope scripted(run, replaced);
   try {
     console::RunProgram(session.dialogue);
   } catch (const ProgramEnded& ended) {
     run.exitCode = ended.code;
   }
-  current = nullptr;
-  platform::RestoreSystemCalls();
 }
 
 // The message of an I/O error code, as the failures' table gives it.
@@ -254,17 +230,9 @@ std::string MessageOf(int code) { return std::string(console::EInOutError(code).
 // The three lines of the report of EInOutError with the message of `code`,
 // whatever the module's name and the address.
 bool IsReportOf(const std::string& err, int code) {
-  const std::string head = "Exception EInOutError in module ";
-  const std::string tail = ".\r\n" + MessageOf(code) + ".\r\n\r\n";
-  if (err.size() < head.size() + tail.size() || err.compare(0, head.size(), head) != 0 ||
-      err.compare(err.size() - tail.size(), tail.size(), tail) != 0) {
-    return false;
-  }
-  const std::string moduleAndAddress = err.substr(head.size(), err.size() - head.size() - tail.size());
-  const size_t at = moduleAndAddress.rfind(" at ");
-  if (at == std::string::npos || at == 0 || moduleAndAddress.size() != at + 4 + 8) return false;
-  if (moduleAndAddress.find_first_of(" \r\n") != at) return false;
-  return moduleAndAddress.find_first_not_of("0123456789ABCDEF", at + 4) == std::string::npos;
+  console_test::FailureReport report;
+  return console_test::ParseFailureReport(err, report) && report.failureClass == "EInOutError" &&
+         report.message == MessageOf(code);
 }
 
 std::string Shown(const std::string& bytes, size_t from, size_t length) {

@@ -11,6 +11,7 @@ back. Ctrl+C at a prompt ends a program at once, with no report.
 import argparse
 import os
 import pty
+import re
 import select
 import signal
 import subprocess
@@ -22,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import cases_rootcalc  # noqa: E402
+import failure_report  # noqa: E402
 import programs  # noqa: E402
 
 QUIET = 0.3  # seconds without output that show a program is waiting
@@ -144,8 +146,9 @@ def report_after_held_back_output(bin_dir, name):
     while chunk := os.read(read_end, 4096):
         both += chunk
     os.close(read_end)
-    head = cases_rootcalc.TITLE + b"zadej A: " + b"Exception EInOutError in module rootcalc at "
-    if not both.startswith(head) or not both.endswith(b".\r\nInvalid numeric input.\r\n\r\n"):
+    before = cases_rootcalc.TITLE + b"zadej A: "
+    report = failure_report.pattern("EInOutError", "rootcalc", "Invalid numeric input.")
+    if not both.startswith(before) or not re.fullmatch(report, both[len(before):]):
         raise Failure("combined output %r" % both)
     if process.returncode != 1:
         raise Failure("exit %d" % process.returncode)

@@ -32,6 +32,7 @@ sys.path.insert(0, HERE)
 
 import cases_gcdcalc  # noqa: E402
 from cases_common import lines  # noqa: E402
+import failure_report  # noqa: E402
 from console_session import CONSOLE_STEPS, QUIET, Failure, Skip, answer_prompts, run_listed  # noqa: E402
 from transcript import code_location  # noqa: E402
 
@@ -54,11 +55,6 @@ def run(command, typed, preexec=None, stdout=subprocess.PIPE, started=None):
     return out, err, process.returncode
 
 
-# An access violation names its absolute address, which differs from run to
-# run; everything else in a report is the same in every run.
-ABSOLUTE_ADDRESS = re.compile(rb"at address [0-9A-F]{8,16} ")
-
-
 def difference(actual, expected):
     """Where two outputs part, shown around that place."""
     at = next((n for n, (a, b) in enumerate(zip(actual, expected)) if a != b), min(len(actual), len(expected)))
@@ -73,7 +69,9 @@ def same_as_ordinary(ordinary, odd, what):
     problems = []
     if odd[0] != ordinary[0]:
         problems.append("standard output: " + difference(odd[0], ordinary[0]))
-    actual_err, expected_err = (ABSOLUTE_ADDRESS.sub(b"at address ... ", run[1]) for run in (odd, ordinary))
+    # An access violation names its absolute address, which differs from
+    # run to run; everything else in a report is the same in every run.
+    actual_err, expected_err = (failure_report.masked_instruction(run[1], mask="...") for run in (odd, ordinary))
     if actual_err != expected_err:
         problems.append("standard error: %r\n    not %r" % (actual_err, expected_err))
     if odd[2] != ordinary[2]:
@@ -84,8 +82,7 @@ def same_as_ordinary(ordinary, odd, what):
 
 def check_meets(result, program, failure_class):
     """The run ends with a report of this class: the case does meet what it is for."""
-    head = b"Exception %s in module %s at " % (failure_class.encode(), program.encode())
-    if result[2] != 1 or not result[1].startswith(head):
+    if result[2] != 1 or not result[1].startswith(failure_report.head(failure_class, program)):
         raise Failure("the case does not meet %s: exit %d, standard error %r" % (failure_class, result[2], result[1]))
 
 
@@ -200,8 +197,7 @@ def file_size_limit(bin_dir, program, typed, limit, raised_in):
         _, err, code = run([os.path.join(bin_dir, program)], typed, preexec=limited, stdout=file)
         file.seek(0)
         written = file.read()
-    report = re.fullmatch(rb"Exception EInOutError in module %s at ([0-9A-F]{8})\.\r\nI/O error 27\.\r\n\r\n" %
-                          program.encode(), err)
+    report = re.fullmatch(failure_report.pattern("EInOutError", program, "I/O error 27."), err)
     if code != 1 or not report:
         raise Failure("exit %d, standard error %r: not the report of error 27 (EFBIG)" % (code, err))
     if written != ordinary[0][:limit]:

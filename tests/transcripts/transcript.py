@@ -28,6 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from cases_common import Case  # noqa: E402
+import failure_report  # noqa: E402
 
 # The case did not run on this system (ctest counts it as skipped).
 SKIPPED = 77
@@ -277,12 +278,7 @@ def check(options, program, case):
         if options.system == "node":
             name = name[: -len(".js")]  # rootcalc.js is the program rootcalc
         failure_class, message = case.report
-        # "{address}" in a message stands for an address that varies by run,
-        # "{module}" for the program's file name.
-        message_pattern = (re.escape(message.encode()).replace(re.escape(b"{address}"), b"[0-9A-F]{8,16}")
-                           .replace(re.escape(b"{module}"), re.escape(name.encode())))
-        pattern = (b"Exception " + failure_class.encode() + b" in module " + re.escape(name.encode()) +
-                   b" at ([0-9A-F]{8})\\.\r\n" + message_pattern + b"\r\n\r\n")
+        pattern = failure_report.pattern(failure_class, name, message)
         match = re.fullmatch(pattern, err)
         if not match:
             problems.append("failure report differs:\n  expected %r\n  actual   %r" % (pattern, err))

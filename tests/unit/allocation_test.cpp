@@ -18,7 +18,7 @@
 #include "extended_literals.h"
 #include "number_text.h"
 #include "platform.h"
-#include "scripted_input.h"
+#include "scripted_system.h"
 #include "stream_control.h"
 
 extern char** environ;
@@ -78,58 +78,51 @@ TEST(Allocations, NumberTextsTakeNoMemory) {
   EXPECT_EQ(accepted, 7 + 4);
 }
 
-// A system behind the streams that takes no memory of its own: input from
-// a fixed text, output only counted.
-struct QuietSystem {
-  const char* input = "";
-  size_t inputLength = 0;
-  size_t inputPosition = 0;
-  platform::HandleType outputType = platform::HandleType::FileOrPipe;
+// A system behind the streams that takes no memory of its own: the
+// scripted system with output only counted.
+struct QuietSystem : console_test::ScriptedSystem {
   int64_t writes = 0;
   int64_t bytesWritten = 0;
 };
 QuietSystem quiet;
 
-int QuietRead(platform::Handle, char* buffer, int size, int& count) {
-  const std::string_view script(quiet.input, quiet.inputLength);
-  count = static_cast<int>(console_test::TakeScripted(script, quiet.inputPosition, buffer, static_cast<size_t>(size)));
-  return 0;
-}
-
 int QuietWrite(platform::Handle, const char*, int size, int& written) {
-  ++quiet.writes;
-  quiet.bytesWritten += size;
+  QuietSystem& system = console_test::ScriptedSystem::Current<QuietSystem>();
+  ++system.writes;
+  system.bytesWritten += size;
   written = size;
   return 0;
 }
 
-platform::HandleType QuietTypeOfHandle(platform::Handle) { return quiet.outputType; }
-platform::Handle QuietStandardHandle(platform::StandardHandleKind kind) {
-  return kind == platform::StandardHandleKind::Input ? 20 : 21;
-}
 // The handles are the test's own numbers, never real descriptors, and the
 // quiet system's types never make the streams close one.
 void QuietCloseHandle(platform::Handle handle) { ADD_FAILURE() << "closed handle " << handle; }
 
+platform::SystemCalls QuietCalls() {
+  platform::SystemCalls replaced{};
+  replaced.write = QuietWrite;
+  replaced.closeHandle = QuietCloseHandle;
+  return replaced;
+}
+
 class QuietSystemScope {
  public:
-  QuietSystemScope(const std::string& input, platform::HandleType outputType) {
+  QuietSystemScope(const std::string& input, platform::HandleType outputType)
+      : scripted_(Fresh(input, outputType), QuietCalls()) {
+    ResetStreams();
+  }
+  ~QuietSystemScope() { ResetStreams(); }
+
+ private:
+  static QuietSystem& Fresh(const std::string& input, platform::HandleType outputType) {
     quiet = QuietSystem{};
-    quiet.input = input.data();
-    quiet.inputLength = input.size();
+    quiet.handles = {20, 21, 21};
+    quiet.input = input;
     quiet.outputType = outputType;
-    platform::SystemCalls& calls = platform::Calls();
-    calls.read = QuietRead;
-    calls.write = QuietWrite;
-    calls.typeOfHandle = QuietTypeOfHandle;
-    calls.standardHandle = QuietStandardHandle;
-    calls.closeHandle = QuietCloseHandle;
-    ResetStreams();
+    return quiet;
   }
-  ~QuietSystemScope() {
-    ResetStreams();
-    platform::RestoreSystemCalls();
-  }
+
+  console_test::ScriptedSystemScope scripted_;
 };
 
 // The statements of one pass of an equation dialogue: prompts, three reals

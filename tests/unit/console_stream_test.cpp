@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "console_stream.h"
 #include "extended_literals.h"
@@ -150,10 +151,11 @@ TEST(Write, ConsolePushesEveryStatementInOneWrite) {
   WriteChar(Output, ')');
   EndLine(Output);
   EndLine(Output);
-  ASSERT_EQ(console.writes.size(), 3u);
-  EXPECT_EQ(console.writes[0], "zadej A: ");
-  EXPECT_EQ(console.writes[1], "x= 1.000 y=-7)\r\n");
-  EXPECT_EQ(console.writes[2], "\r\n");
+  const std::vector<std::string> writes = console.Writes();
+  ASSERT_EQ(writes.size(), 3u);
+  EXPECT_EQ(writes[0], "zadej A: ");
+  EXPECT_EQ(writes[1], "x= 1.000 y=-7)\r\n");
+  EXPECT_EQ(writes[2], "\r\n");
 }
 
 TEST(Write, PipeGetsPiecesOf128Bytes) {
@@ -168,8 +170,8 @@ TEST(Write, PipeGetsPiecesOf128Bytes) {
   WriteText(Output, "zadej A: ");
   FlushOutput(Output);  // no push on a pipe
   expected += "zadej A: ";
-  for (const auto& piece : console.writes) EXPECT_EQ(piece.size(), 128u);
-  EXPECT_EQ(console.writes.size(), expected.size() / 128);
+  for (size_t piece : console.pieces) EXPECT_EQ(piece, 128u);
+  EXPECT_EQ(console.pieces.size(), expected.size() / 128);
   PushOutput();
   EXPECT_EQ(console.Written(), expected);
   EXPECT_EQ(PendingIOError(), 0);

@@ -1,29 +1,29 @@
-// A stand-in for the system behind the console streams: input comes from a
-// byte string in reads of a chosen size, and every write is kept apart, so
-// a test sees how output was cut into platform calls.
+// A stand-in for the system behind the console streams: the scripted
+// system, with input in reads of a chosen size and standard output and
+// error on one handle, every write kept apart, so a test sees how output
+// was cut into platform calls.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform.h"
+#include "scripted_system.h"
 
 namespace console::testing {
 
-struct FakeConsole {
-  std::string input;
-  size_t inputPosition = 0;
-  int readSize = 128;  // the most bytes one read gives
-  int readError = 0;                 // returned by every read when set
-  int reads = 0;
-  platform::HandleType outputType = platform::HandleType::FileOrPipe;
-  bool outputMissing = false;
-  bool inputMissing = false;
-  int writeError = 0;  // returned by every write when set
-  std::vector<std::string> writes;
-  std::vector<platform::Handle> closed;  // handles the run time closed
+struct FakeConsole : console_test::ScriptedSystem {
+  FakeConsole() {
+    handles = {10, 11, 11};
+    readSize = 128;
+  }
 
-  std::string Written() const;
+  // What each write took, one after the other, and all of it.
+  std::vector<std::string> Writes() const;
+  std::string Written() const { return out; }
+  void ForgetWrites() {
+    out.clear();
+    pieces.clear();
+  }
 };
 
 // Installs a fake system for the duration of a test, with the streams
@@ -34,6 +34,9 @@ class FakeConsoleScope {
  public:
   explicit FakeConsoleScope(FakeConsole& console);
   ~FakeConsoleScope();
+
+ private:
+  console_test::ScriptedSystemScope scripted_;
 };
 
 }  // namespace console::testing

@@ -63,7 +63,7 @@ TEST(RunProgram, EveryRunInOneProcessStartsAfresh) {
   };
   const uint16_t saved = ControlWordInForce();
   for (const auto& run : runs) {
-    console.writes.clear();
+    console.ForgetWrites();
     ProgramEnded end{-1, false};
     try {
       RunProgram(run.dialogue);

@@ -39,7 +39,6 @@ import http.server
 import io
 import json
 import os
-import re
 import subprocess
 import sys
 import threading
@@ -51,6 +50,7 @@ import cases_rootcalc  # noqa: E402
 import cases_traps  # noqa: E402
 from console_session import CONSOLE_STEPS, Failure, Skip, run_listed  # noqa: E402
 from cases_common import lines  # noqa: E402
+import failure_report  # noqa: E402
 import programs  # noqa: E402
 from transcript import wasm_code_location  # noqa: E402
 
@@ -95,7 +95,7 @@ def echo(typed):
 
 
 def report(failure_class, message):
-    return lines("Exception %s in module {module} at XXXXXXXX." % failure_class, message, "")
+    return failure_report.report_text(failure_class, "{module}", failure_report.MASK, message)
 
 
 # (what the program shows before it waits, what is typed), then what it
@@ -190,18 +190,15 @@ def drive(options, plan):
     return json.loads(result.stdout)
 
 
-ADDRESS = re.compile(r"(in module \S+ at )([0-9A-F]{8})\.")
-# The address of the instruction in an access violation's message.
-INSTRUCTION_ADDRESS = re.compile(r"(at address )[0-9A-F]{8}( in module )")
-
-
 def masked(row):
-    return INSTRUCTION_ADDRESS.sub(r"\1XXXXXXXX\2", ADDRESS.sub(r"\1XXXXXXXX.", row))
+    """The row with the report's address and the address of the instruction
+    in an access violation's message, a 32-bit one in WebAssembly, masked."""
+    return failure_report.masked_instruction(failure_report.masked(row), failure_report.ABSOLUTE_ADDRESS_32_BITS)
 
 
 def check_address(result, script, function):
     """The report's address lies in `function` of the program's module."""
-    address = next(match.group(2) for match in map(ADDRESS.search, result["rows"]) if match)
+    address = next(address for address in map(failure_report.report_address, result["rows"]) if address)
     where = wasm_code_location(script, int(address, 16))
     if not any(function in name for name in where):
         raise Failure("the report's address %s lies in %s, not in %s" % (address, where, function))
@@ -398,7 +395,7 @@ def trap_in_page(options, case):
     and exit code 1 in exit-code."""
     failure_class, message = case.report
     message = message.replace("{address}", "XXXXXXXX").replace("{module}", PROBE)
-    end = case.stdout + lines("Exception %s in module %s at XXXXXXXX." % (failure_class, PROBE), message, "")
+    end = case.stdout + failure_report.report_text(failure_class, PROBE, failure_report.MASK, message)
     plan, final = plan_of(PROBE, [(b"", case.input)], end)
     url = "file://" + os.path.abspath(os.path.join(options.trap_site, PROBE + ".html"))
     result = drive(options, {"url": url, "steps": plan, "end": final})

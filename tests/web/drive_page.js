@@ -56,18 +56,17 @@ const path = require('path');
 const fs = require('fs');
 const {createRequire} = require('module');
 const engines = require('./engines');
+const {maskedRow} = require('./failure_report');
 
 const webFolder = process.argv[2];
 const webRequire = createRequire(path.join(path.resolve(webFolder), 'package.json'));
 const plan = JSON.parse(fs.readFileSync(0, 'utf8'));
 
-const ADDRESS = /(in module \S+ at )[0-9A-F]{8}\./g;
-const INSTRUCTION_ADDRESS = /(at address )[0-9A-F]{8}( in module )/g;  // an access violation's
 const WAIT = 10000;  // milliseconds for what the screen should show
 const POLL = 5;  // milliseconds between two looks at the screen
 
 function masked(rows) {
-  return rows.map((row) => row.replace(ADDRESS, '$1XXXXXXXX.').replace(INSTRUCTION_ADDRESS, '$1XXXXXXXX$2'));
+  return rows.map(maskedRow);
 }
 
 // Runs in the page before its own scripts: notes, by the page's clock,
