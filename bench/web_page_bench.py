@@ -70,7 +70,7 @@ def static_page(site, folder):
         raise SystemExit("the page has changed: the static page cannot be made from it")
     with open(os.path.join(folder, "static.html"), "w", encoding="utf-8") as f:
         f.write(page)
-    shutil.copy(os.path.join(site, "icon.svg"), folder)
+    shutil.copy(os.path.join(site, "icon.png"), folder)
 
 
 def page_timings(options):

@@ -23,7 +23,7 @@ root=$scratch/$folder
 
 # One folder with the page, what it loads, a page of each program of
 # programs.txt and the licence, nothing else.
-expected=$( (printf './%s\n' LICENSE index.html page.css terminal.js manifest.webmanifest icon.svg service-worker.js
+expected=$( (printf './%s\n' LICENSE index.html page.css terminal.js manifest.webmanifest icon.png service-worker.js
   python3 tests/transcripts/programs.py | sed 's|.*|./&.html|') | sort)
 actual=$(cd "$scratch" && find . -type f | sed "s|^\./$folder/|./|" | sort)
 [ "$actual" = "$expected" ] || fail "the zip holds:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
