@@ -12,12 +12,12 @@ namespace console::soft_float {
 
 // What one operation of the unit gives under a control word: its result and
 // the exception bits it raised (kInvalidOperation to kInexact,
-// x87_exceptions.h through extended_bits.h). When one of them is unmasked in the control word
-// (Stopping is not 0) the unit stops at this operation (a fault) and
-// `value` is unspecified; the set then holds what the unit had raised when
-// it stopped (e.g. only kDenormalOperand when an unmasked denormal operand
-// stops it before it computes). Otherwise `value` is the unit's result and
-// `exceptions` are the flags it sets.
+// x87_exceptions.h through extended_bits.h). When one of them is unmasked in
+// the control word (Stopping is not 0) the unit stops at this operation (a
+// fault) and `value` is unspecified; the set then holds what the unit had
+// raised when it stopped (e.g. only kDenormalOperand when an unmasked
+// denormal operand stops it before it computes). Otherwise `value` is the
+// unit's result and `exceptions` are the flags it sets.
 template <typename Value>
 struct Result {
   Value value;

@@ -12,11 +12,11 @@
 // kInvalidOperation to kInexact of x87_exceptions.h, which extended_bits.h
 // includes; a set bit masks) and are honoured. Bits 10-11, the rounding
 // control, are honoured too: 0 to nearest with ties to even, 1 down (toward
-// -inf), 2 up (toward +inf), 3 toward zero. Bits 8-9, the precision control, are NOT modelled: every
-// result is rounded to a 64-bit significand as under precision control 3
-// (the programs' 0x1332). Bit 12 (infinity control) means nothing to the
-// unit. (Cosine's finite results come from CosineOfFinite, which takes no
-// control word: rounded to nearest.)
+// -inf), 2 up (toward +inf), 3 toward zero. Bits 8-9, the precision control,
+// are NOT modelled: every result is rounded to a 64-bit significand as under
+// precision control 3 (the programs' 0x1332). Bit 12 (infinity control)
+// means nothing to the unit. (Cosine's finite results come from
+// CosineOfFinite, which takes no control word: rounded to nearest.)
 //
 // Operands. An ExtendedBits is taken as the unit takes a register:
 //   exponent 0, significand 0            zero (either sign)
