@@ -90,6 +90,27 @@ FAILURE_STEPS = [(PROMPT, b"714\n")]
 FAILURE = ("EOverflow", "Floating point overflow.")
 FAILURE_RAISED_IN = "CosSeries"
 
+# The page's sessions that try one thing each on cosseries, in every engine
+# and in Chromium alone (tests/web/browser_sessions.py), and what they take.
+PAGE_SESSIONS = ["end_of_input", "offline", "ctrl_d_after_text"]
+CHROMIUM_SESSIONS = ["no_base64_decoder"]
+# Ctrl-D on an empty line: x reads as 0, and the question and the last wait
+# meet the end too: (steps, the rest of the output).
+END_OF_INPUT = ([(PROMPT, b"")], lines("x= 0.000 y= 1.000 y1= 1.000") + QUESTION)
+# 7, Ctrl-D, then 00 and Enter are read as 700: (steps, the answer, its
+# part before the Ctrl-D).
+CTRL_D_AFTER_TEXT = ([(PROMPT, b"700\n"), (lines("x=700.000 y=-0.839 y1= 1.2E+0286") + QUESTION, b"k\n"),
+                      (b"", b"\n")], b"700\n", "7")
+
+# The odd parents that start cosseries (tests/transcripts/parent_setup.py):
+# each test, named with the program's name after it: (the parent, what it
+# takes).
+PARENT_SETUPS = {
+    # The unit's overflow traps with SIGFPE (the software arithmetic raises
+    # it without a signal).
+    "blocked_signals": ("blocked_signals", b"714\nk\n\n", "EOverflow"),
+}
+
 # The session that the fault sweep strikes read by read and write by write
 # (tests/sweep/): an answer that is not k, an empty one, then k.
 SWEEP_SESSION = "1\nano\n-0.5\n\n2\nk\n\n"

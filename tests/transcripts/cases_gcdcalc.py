@@ -75,6 +75,20 @@ FAILURE_STEPS = [(PROMPTS[:8], b"-1\n"), (PROMPTS[8:], b"-2147483648\n")]
 FAILURE = ("EIntOverflow", "Integer overflow.")
 FAILURE_RAISED_IN = "Dialogue"
 
+# The page's sessions that try one thing each on gcdcalc
+# (tests/web/browser_sessions.py).
+PAGE_SESSIONS = ["file_failure", "older_address"]
+
+# The odd parents that start gcdcalc (tests/transcripts/parent_setup.py):
+# each test, named with the program's name after it: (the parent, what it
+# takes).
+PARENT_SETUPS = {
+    # All 25 bytes wait for the end of the dialogue, whose write fails.
+    "file_size_limit_0": ("file_size_limit", b"4\n6\n\n", 0, "RunProgram"),
+    # The pipe session, its first line and then the rest.
+    "non_blocking_input_slow_writer": ("slow_writer",),
+}
+
 # The session that the fault sweep strikes read by read and write by write
 # (tests/sweep/).
 SWEEP_SESSION = "12\n-18\n\n"

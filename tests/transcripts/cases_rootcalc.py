@@ -171,6 +171,43 @@ FAILURE_STEPS = [(TITLE + b"zadej A: ", b"abc\n")]
 FAILURE = ("EInOutError", "Invalid numeric input.")
 FAILURE_RAISED_IN = "Dialogue"
 
+# The page's sessions that try one thing each on rootcalc, in every engine
+# and in Chromium alone (tests/web/browser_sessions.py), and what they take.
+PAGE_SESSIONS = ["edited", "pasted", "pasted_crlf", "pasted_after_typed", "long_line", "file",
+                 "backspace_on_empty_line", "ctrl_z_after_text"]
+CHROMIUM_SESSIONS = ["phone_360_edited", "phone_390_keyboard_opens", "ime_enter_composing", "ime_enter_committed",
+                     "phone_320_failure"]
+# 1 typed, then .0 and the other answers pasted: (typed, steps).
+PASTED_AFTER_TYPED = ("1", [(CONSOLE_STEPS[0][0], b"1.0\n")] + CONSOLE_STEPS[1:])
+# B as -3 across the end of the first read, in a line that ends in the third.
+LONG_LINE_STEPS = [step if step[0] != b"zadej B: " else (step[0], b" " * 127 + b"-3" + b" " * 150 + b"\n")
+                   for step in CONSOLE_STEPS]
+# C is 2 and Ctrl-Z, and the choice meets the end of the input: (steps, the
+# rest of the output).
+CTRL_Z_AFTER_TEXT = (CONSOLE_STEPS[:2] + [(b"zadej C: ", b"2\x1a")],
+                     ONE_PASS[len(TITLE + b"zadej A: zadej B: zadej C: "):])
+# The keyboard opens at the last question, the step of the result.
+KEYBOARD_OPENS_AT = 3
+
+# The odd parents that start rootcalc (tests/transcripts/parent_setup.py):
+# each test, named with the program's name after it: (the parent, what it
+# takes).
+PARENT_SETUPS = {
+    # The unit's overflow traps with SIGFPE (the software arithmetic raises
+    # it without a signal).
+    "blocked_signals": ("blocked_signals", b"1\n1e200\n1\n0\n\n", "EOverflow"),
+    # The module's name, in the report.
+    "no_proc": ("no_proc", b"a\n", "EInOutError"),
+    "program_removed": ("removed", b"a\n", "EInOutError"),
+    "program_replaced": ("replaced", b"1\n1,5\n", "EInOutError"),
+    # Two pieces of 128 bytes fit and the third is cut at the limit: the
+    # write of its rest fails in the dialogue, and so does the push of what
+    # followed before the report, which is the failure reported.
+    "file_size_limit_300": ("file_size_limit", b"1\n-3\n2\n1\n1\n-3\n2\n0\n\n", 300, "WriteFailureReport"),
+    # 3000 passes, far more than a pipe holds.
+    "non_blocking_output_slow_reader": ("slow_reader", b"1\n-3\n2\n1\n" * 2999 + b"1\n-3\n2\n0\n\n"),
+}
+
 # The session that the fault sweep strikes read by read and write by write
 # (tests/sweep/): real roots, A = 0, complex roots, then 0 and the last
 # Enter.

@@ -30,9 +30,8 @@ import tty
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-import cases_gcdcalc  # noqa: E402
-from cases_common import lines  # noqa: E402
 import failure_report  # noqa: E402
+import programs  # noqa: E402
 from console_session import CONSOLE_STEPS, QUIET, Failure, Skip, answer_prompts, run_listed  # noqa: E402
 from transcript import code_location  # noqa: E402
 
@@ -141,27 +140,20 @@ def removed_while_running(replace):
     return setup
 
 
-# (test, program, input, the failure it meets, the parent)
+# The odd parents of the probe (the programs' own are in their cases,
+# PARENT_SETUPS): (test, input, the failure it meets, the parent).
 AS_ORDINARY = [
-    # The unit's overflow traps with SIGFPE (the software arithmetic raises
-    # it without a signal); the other probes meet each fault signal.
-    ("blocked_signals_cosseries", "cosseries", b"714\nk\n\n", "EOverflow", with_blocked_signals),
-    ("blocked_signals_rootcalc", "rootcalc", b"1\n1e200\n1\n0\n\n", "EOverflow", with_blocked_signals),
-    ("blocked_signals_integer_divide", "faultprobe", b"hardware-integer-divide\n", "EDivByZero",
+    # Each fault signal, blocked.
+    ("blocked_signals_integer_divide", b"hardware-integer-divide\n", "EDivByZero", with_blocked_signals),
+    ("blocked_signals_access_violation", b"read-low-address\n", "EAccessViolation", with_blocked_signals),
+    ("blocked_signals_undefined_instruction", b"undefined-instruction\n", "EExternalException",
      with_blocked_signals),
-    ("blocked_signals_access_violation", "faultprobe", b"read-low-address\n", "EAccessViolation",
-     with_blocked_signals),
-    ("blocked_signals_undefined_instruction", "faultprobe", b"undefined-instruction\n", "EExternalException",
-     with_blocked_signals),
-    # The module's name, in the report and in the message of an access
-    # violation.
-    ("no_proc_rootcalc", "rootcalc", b"a\n", "EInOutError", without_proc),
-    ("no_proc_access_violation", "faultprobe", b"read-low-address\n", "EAccessViolation", without_proc),
-    ("program_removed", "rootcalc", b"a\n", "EInOutError", removed_while_running(replace=False)),
-    ("program_replaced", "rootcalc", b"1\n1,5\n", "EInOutError", removed_while_running(replace=True)),
-    ("program_removed_access_violation", "faultprobe", b"read-low-address\n", "EAccessViolation",
+    # The module's name in the message of an access violation.
+    ("no_proc_access_violation", b"read-low-address\n", "EAccessViolation", without_proc),
+    ("program_removed_access_violation", b"read-low-address\n", "EAccessViolation",
      removed_while_running(replace=False)),
 ]
+PROBE = "faultprobe"
 
 
 def as_ordinary(bin_dir, program, typed, failure_class, setup):
@@ -171,17 +163,6 @@ def as_ordinary(bin_dir, program, typed, failure_class, setup):
 
 
 # A file-size limit ---------------------------------------------------------------
-
-# (test, program, input, the limit in bytes, the report's address in this function)
-FILE_SIZE_LIMITS = [
-    # All 25 bytes wait for the end of the dialogue, whose write fails.
-    ("file_size_limit_0", "gcdcalc", b"4\n6\n\n", 0, "RunProgram"),
-    # Two pieces of 128 bytes fit and the third is cut at the limit: the
-    # write of its rest fails in the dialogue, and so does the push of what
-    # followed before the report, which is the failure reported.
-    ("file_size_limit_300", "rootcalc", b"1\n-3\n2\n1\n1\n-3\n2\n0\n\n", 300, "WriteFailureReport"),
-]
-
 
 def file_size_limit(bin_dir, program, typed, limit, raised_in):
     ordinary = run([os.path.join(bin_dir, program)], typed)
@@ -214,12 +195,9 @@ def set_non_blocking(fd):
     fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)
 
 
-PASSES = 3000
-
-
-def non_blocking_output_slow_reader(bin_dir, program):
-    """Output to a non-blocking pipe whose reader lags: every byte arrives."""
-    typed = b"1\n-3\n2\n1\n" * (PASSES - 1) + b"1\n-3\n2\n0\n\n"
+def non_blocking_output_slow_reader(bin_dir, program, typed):
+    """Output to a non-blocking pipe whose reader lags: every byte arrives.
+    `typed` makes far more output than a pipe holds."""
     with tempfile.TemporaryFile() as file:
         file.write(typed)
         file.seek(0)
@@ -259,7 +237,12 @@ def non_blocking_output_slow_reader(bin_dir, program):
 
 
 def non_blocking_input_slow_writer(bin_dir, program):
-    """Input from a non-blocking pipe whose writer lags: the program waits."""
+    """Input from a non-blocking pipe whose writer lags: the program waits.
+    The input is the program's pipe session, its first line and then the
+    rest."""
+    typed, expected = programs.cases(program).PIPE_SESSION
+    first = typed.index(b"\n") + 1
+    pieces = (typed[:first], typed[first:])
     read_end, write_end = os.pipe()
     set_non_blocking(read_end)
     process = subprocess.Popen([os.path.join(bin_dir, program)], stdin=read_end, stdout=subprocess.PIPE,
@@ -268,7 +251,7 @@ def non_blocking_input_slow_writer(bin_dir, program):
 
     def write_slowly():
         try:
-            for piece in (b"4\n", b"-6\n\n"):
+            for piece in pieces:
                 time.sleep(QUIET)
                 os.write(write_end, piece)
         except BrokenPipeError:
@@ -284,7 +267,6 @@ def non_blocking_input_slow_writer(bin_dir, program):
         if process.poll() is None:
             process.kill()
             process.wait()
-    expected = cases_gcdcalc.PROMPTS + lines("-2", "0")
     if (out, err, process.returncode) != (expected, b"", 0):
         raise Failure("output %r, standard error %r, exit %d; expected %r, exit 0" %
                       (out, err, process.returncode, expected))
@@ -333,13 +315,27 @@ def non_blocking_console(bin_dir, program):
         os.close(master)
 
 
+# The odd parents, by the names that the programs' cases give them.
+PARENTS = {
+    "blocked_signals": lambda bin_dir, program, typed, failure_class: as_ordinary(
+        bin_dir, program, typed, failure_class, with_blocked_signals),
+    "no_proc": lambda bin_dir, program, typed, failure_class: as_ordinary(
+        bin_dir, program, typed, failure_class, without_proc),
+    "removed": lambda bin_dir, program, typed, failure_class: as_ordinary(
+        bin_dir, program, typed, failure_class, removed_while_running(replace=False)),
+    "replaced": lambda bin_dir, program, typed, failure_class: as_ordinary(
+        bin_dir, program, typed, failure_class, removed_while_running(replace=True)),
+    "file_size_limit": file_size_limit,
+    "slow_reader": non_blocking_output_slow_reader,
+    "slow_writer": non_blocking_input_slow_writer,
+}
+
 TESTS = {}
-for name, program, typed, failure_class, setup in AS_ORDINARY:
-    TESTS[name] = (as_ordinary, program, typed, failure_class, setup)
-for name, program, typed, limit, raised_in in FILE_SIZE_LIMITS:
-    TESTS[name] = (file_size_limit, program, typed, limit, raised_in)
-TESTS["non_blocking_output_slow_reader"] = (non_blocking_output_slow_reader, "rootcalc")
-TESTS["non_blocking_input_slow_writer"] = (non_blocking_input_slow_writer, "gcdcalc")
+for name, typed, failure_class, setup in AS_ORDINARY:
+    TESTS[name] = (as_ordinary, PROBE, typed, failure_class, setup)
+for program in programs.NAMES:
+    for name, (parent, *arguments) in programs.cases(program).PARENT_SETUPS.items():
+        TESTS[name + "_" + program] = (PARENTS[parent], program) + tuple(arguments)
 for program in CONSOLE_STEPS:
     TESTS["non_blocking_input_answering_writer_" + program] = (non_blocking_input_answering_writer, program)
     TESTS["non_blocking_console_" + program] = (non_blocking_console, program)

@@ -46,10 +46,8 @@ import threading
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "transcripts"))
 
-import cases_rootcalc  # noqa: E402
 import cases_traps  # noqa: E402
 from console_session import CONSOLE_STEPS, Failure, Skip, run_listed  # noqa: E402
-from cases_common import lines  # noqa: E402
 import failure_report  # noqa: E402
 import programs  # noqa: E402
 from transcript import wasm_code_location  # noqa: E402
@@ -310,10 +308,9 @@ def pasted_at_once(options, program, line_end="\n", typed="", steps=None):
 
 
 def end_of_input(options, program):
-    """Ctrl-D on an empty line ends the input: x reads as 0, and the
-    question and the last wait meet the end too."""
-    steps = [(b"Zadej cislo: ", b"")]
-    end = lines("x= 0.000 y= 1.000 y1= 1.000") + b"Konec??? (k): "
+    """Ctrl-D on an empty line ends the input: the program reads what it
+    reads at the end, and meets the end again at each question after."""
+    steps, end = programs.cases(program).END_OF_INPUT
     session(options, "typed", program, steps=steps, end=end, exit_code=0,
             actions=lambda typed: [{"chord": ["Control", "KeyD"]}])
 
@@ -346,25 +343,28 @@ def keys_then_answer(*keys):
 
 def ctrl_d_after_text(options, program):
     """Ctrl-D after text sends the text without a line end, and the input
-    goes on: 7, Ctrl-D, then 00 and Enter are read as 700."""
+    goes on: an answer typed in two parts with Ctrl-D between them is read
+    whole."""
+    steps, answer, before = programs.cases(program).CTRL_D_AFTER_TEXT
+
     def actions(typed):
-        if typed != b"700\n":
+        if typed != answer:
             return actions_for(typed)
-        return [{"text": "7"}, {"chord": ["Control", "KeyD"]}, {"text": "00\n"}]
-    steps = [(b"Zadej cislo: ", b"700\n"),
-             (lines("x=700.000 y=-0.839 y1= 1.2E+0286") + b"Konec??? (k): ", b"k\n"), (b"", b"\n")]
+        text = answer.decode("latin-1")
+        return [{"text": before}, {"chord": ["Control", "KeyD"]}, {"text": text[len(before):]}]
     session(options, "typed", program, steps=steps, actions=actions)
 
 
 def ctrl_z_after_text(options, program):
-    """Ctrl-Z after text sends the text and byte 26, which ends rootcalc's
-    input: C is 2, and the choice meets the end of the input."""
-    asked = cases_rootcalc.TITLE + b"zadej A: zadej B: zadej C: "
-    steps = CONSOLE_STEPS[program][:2] + [(b"zadej C: ", b"2\x1a")]
-    end = cases_rootcalc.ONE_PASS[len(asked):]
-    session(options, "typed", program, steps=steps, end=end,
-            actions=lambda typed: [{"text": "2"}, {"chord": ["Control", "KeyZ"]}] if typed == b"2\x1a"
-            else actions_for(typed))
+    """Ctrl-Z after text sends the text and byte 26, which ends the input:
+    the answer is the text, and what comes after meets the end."""
+    steps, end = programs.cases(program).CTRL_Z_AFTER_TEXT
+
+    def actions(typed):
+        if not typed.endswith(b"\x1a"):
+            return actions_for(typed)
+        return [{"text": typed[:-1].decode("latin-1")}, {"chord": ["Control", "KeyZ"]}]
+    session(options, "typed", program, steps=steps, end=end, actions=actions)
 
 
 def phone_session(options, program, width, how):
@@ -403,41 +403,44 @@ def trap_in_page(options, case):
     check_address(result, os.path.join(options.trap_site, PROBE + ".js"), case.raised_in)
 
 
+# The sessions that each try one thing of the page, on the program whose
+# cases choose it (PAGE_SESSIONS, and CHROMIUM_SESSIONS for Chromium's own
+# below; a program that chooses none has neither), taking what they need of
+# that program from the same cases.
+ONE_THING = {
+    "edited": lambda options, program: session(options, "typed", program, actions=edited_answer),
+    "pasted": pasted_at_once,
+    # Lines as a Windows clipboard holds them.
+    "pasted_crlf": lambda options, program: pasted_at_once(options, program, "\r\n"),
+    # A paste into a line begun: the start of the first answer typed, then
+    # its rest and the other answers pasted.
+    "pasted_after_typed": lambda options, program: pasted_at_once(
+        options, program, "\n", *programs.cases(program).PASTED_AFTER_TYPED),
+    # A line longer than a read of the program (128 bytes) goes over several
+    # reads.
+    "long_line": lambda options, program: session(
+        options, "typed", program, steps=programs.cases(program).LONG_LINE_STEPS),
+    "end_of_input": end_of_input,
+    "file": lambda options, program: session(options, "typed", program, where="file"),
+    "file_failure": lambda options, program: session(options, "failure", program, where="file"),
+    "offline": lambda options, program: session(options, "typed", program, where="offline"),
+    # An older address of a program's page, in a bookmark or a link.
+    "older_address": lambda options, program: session(
+        options, "typed", program, page="index.html?program=" + program),
+    "backspace_on_empty_line": lambda options, program: session(
+        options, "typed", program, actions=keys_then_answer("Backspace", "Backspace")),
+    "ctrl_d_after_text": ctrl_d_after_text,
+    "ctrl_z_after_text": ctrl_z_after_text,
+}
+
 PAGE_TESTS = {}
 for name in programs.NAMES:
     PAGE_TESTS["typed_" + name] = (lambda options, program: session(options, "typed", program), name)
     PAGE_TESTS["failure_" + name] = (lambda options, program: session(options, "failure", program), name)
-PAGE_TESTS["edited_rootcalc"] = (
-    lambda options, program: session(options, "typed", program, actions=edited_answer), "rootcalc")
-PAGE_TESTS["pasted_rootcalc"] = (pasted_at_once, "rootcalc")
-# Lines as a Windows clipboard holds them.
-PAGE_TESTS["pasted_crlf_rootcalc"] = (pasted_at_once, "rootcalc", "\r\n")
-# A paste into a line begun: 1 typed, then .0 and the other answers pasted.
-PAGE_TESTS["pasted_after_typed_rootcalc"] = (
-    pasted_at_once, "rootcalc", "\n", "1", [(CONSOLE_STEPS["rootcalc"][0][0], b"1.0\n")] + CONSOLE_STEPS["rootcalc"][1:])
-# A line longer than a read of the program (128 bytes) goes over several
-# reads: B as -3 across the end of the first, in a line that ends in the
-# third.
-PAGE_TESTS["long_line_rootcalc"] = (
-    lambda options, program: session(options, "typed", program, steps=[
-        step if step[0] != b"zadej B: " else (step[0], b" " * 127 + b"-3" + b" " * 150 + b"\n")
-        for step in CONSOLE_STEPS[program]]), "rootcalc")
-PAGE_TESTS["end_of_input_cosseries"] = (end_of_input, "cosseries")
-PAGE_TESTS["file_rootcalc"] = (
-    lambda options, program: session(options, "typed", program, where="file"), "rootcalc")
-PAGE_TESTS["file_failure_gcdcalc"] = (
-    lambda options, program: session(options, "failure", program, where="file"), "gcdcalc")
-PAGE_TESTS["offline_cosseries"] = (
-    lambda options, program: session(options, "typed", program, where="offline"), "cosseries")
+for name in programs.NAMES:
+    for thing in getattr(programs.cases(name), "PAGE_SESSIONS", ()):
+        PAGE_TESTS[thing + "_" + name] = (ONE_THING[thing], name)
 PAGE_TESTS["program_list"] = (program_list, None)
-# An older address of a program's page, in a bookmark or a link.
-PAGE_TESTS["older_address_gcdcalc"] = (
-    lambda options, program: session(options, "typed", program, page="index.html?program=" + program), "gcdcalc")
-PAGE_TESTS["backspace_on_empty_line_rootcalc"] = (
-    lambda options, program: session(options, "typed", program, actions=keys_then_answer("Backspace", "Backspace")),
-    "rootcalc")
-PAGE_TESTS["ctrl_d_after_text_cosseries"] = (ctrl_d_after_text, "cosseries")
-PAGE_TESTS["ctrl_z_after_text_rootcalc"] = (ctrl_z_after_text, "rootcalc")
 for case in cases_traps.CASES:
     PAGE_TESTS["trap_" + case.name.replace("-", "_")] = (trap_in_page, case)
 
@@ -447,9 +450,23 @@ for case in cases_traps.CASES:
 # typed arrays' own base64 decoder, with which the page decodes the
 # program's module (the same script in every engine, and one that WebKit's
 # driver cannot make: it runs no script before the page's own).
+CHROMIUM_ONE_THING = {
+    "no_base64_decoder": lambda options, program: session(options, "typed", program, no_base64_decoder=True),
+    "phone_360_edited": lambda options, program: session(
+        options, "typed", program, phone=360,
+        actions=lambda typed: [{"compose": "9"}, {"key": "Backspace"}, {"insert": typed.decode("latin-1")}]),
+    # The keyboard opens at a later step of the session, when the field lies
+    # below what the screen keeps above the keyboard.
+    "phone_390_keyboard_opens": lambda options, program: session(
+        options, "typed", program, phone=390, keyboard_opens_at=programs.cases(program).KEYBOARD_OPENS_AT,
+        actions=lambda typed: [{"insert": typed.decode("latin-1")}]),
+    "ime_enter_composing": lambda options, program: composed_then_sent(options, program, "composing"),
+    "ime_enter_committed": lambda options, program: composed_then_sent(options, program, "committed"),
+    "phone_320_failure": lambda options, program: session(
+        options, "failure", program, phone=320, actions=lambda typed: [{"insert": typed.decode("latin-1")}]),
+}
+
 CHROMIUM_TESTS = {}
-CHROMIUM_TESTS["no_base64_decoder_cosseries"] = (
-    lambda options, program: session(options, "typed", program, no_base64_decoder=True), "cosseries")
 for name in programs.NAMES:
     CHROMIUM_TESTS["axe_" + name] = (lambda options, program: session(options, "typed", program, axe=True), name)
     CHROMIUM_TESTS["axe_failure_" + name] = (
@@ -458,21 +475,9 @@ for width in PHONE_WIDTHS:
     for name in programs.NAMES:
         for how in ("insert", "compose"):
             CHROMIUM_TESTS["phone_%d_%s_%s" % (width, how, name)] = (phone_session, name, width, how)
-CHROMIUM_TESTS["phone_360_edited_rootcalc"] = (
-    lambda options, program: session(
-        options, "typed", program, phone=360,
-        actions=lambda typed: [{"compose": "9"}, {"key": "Backspace"}, {"insert": typed.decode("latin-1")}]),
-    "rootcalc")
-# The keyboard opens at rootcalc's last question, when the field lies
-# below what the screen keeps above the keyboard.
-CHROMIUM_TESTS["phone_390_keyboard_opens_rootcalc"] = (
-    lambda options, program: session(options, "typed", program, phone=390, keyboard_opens_at=3,
-                                     actions=lambda typed: [{"insert": typed.decode("latin-1")}]), "rootcalc")
-for order in ("composing", "committed"):
-    CHROMIUM_TESTS["ime_enter_%s_rootcalc" % order] = (composed_then_sent, "rootcalc", order)
-CHROMIUM_TESTS["phone_320_failure_rootcalc"] = (
-    lambda options, program: session(options, "failure", program, phone=320,
-                                     actions=lambda typed: [{"insert": typed.decode("latin-1")}]), "rootcalc")
+for name in programs.NAMES:
+    for thing in getattr(programs.cases(name), "CHROMIUM_SESSIONS", ()):
+        CHROMIUM_TESTS[thing + "_" + name] = (CHROMIUM_ONE_THING[thing], name)
 
 
 # Every test of the page in every engine, and Chromium's own.
