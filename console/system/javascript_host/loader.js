@@ -9,9 +9,9 @@
 // against a built program, so that a loader that no longer gives one of
 // them fails that test by name, not a program at a trap.
 //
-// The functions here are strict: a name that the loader no longer
-// declares is an error where it is read or assigned, never a global
-// of the host's own made by the assignment.
+// A name that the loader no longer declares is an error where it is read;
+// where it is assigned it would be a global of the host's own, which
+// selfCheck() looks for.
 
 mergeInto(LibraryManager.library, {
   $numconsoleLoader: {
@@ -24,7 +24,6 @@ mergeInto(LibraryManager.library, {
 
     // ENVIRONMENT_IS_NODE (shell.js): whether the script runs under node.
     isNode: function() {
-      'use strict';
       return ENVIRONMENT_IS_NODE;
     },
 
@@ -33,7 +32,6 @@ mergeInto(LibraryManager.library, {
     // from the module's file, or from the script itself when it carries
     // its module.
     moduleBytes: function() {
-      'use strict';
       return getBinary(wasmBinaryFile);
     },
 
@@ -41,7 +39,6 @@ mergeInto(LibraryManager.library, {
     // (postamble.js) reads as it calls main: `wrap` gets main and returns
     // what is called in its place, set up before main runs.
     wrapMain: function(wrap) {
-      'use strict';
       addOnPreMain(function() {
         Module['_main'] = wrap(Module['_main']);
         numconsoleLoader.mainWrapped = Module['_main'];
@@ -52,7 +49,6 @@ mergeInto(LibraryManager.library, {
     // ExitStatus (postamble.js), what exit() throws: whether an error out
     // of the module is only emscripten leaving it (exit, or an unwind).
     isLeaving: function(e) {
-      'use strict';
       return e === numconsoleLoader.unwindValue || e instanceof ExitStatus;
     },
 
@@ -61,7 +57,6 @@ mergeInto(LibraryManager.library, {
     // exit and abort set: the exit code, and that nothing of the module
     // runs again (a callback of Asyncify's does not rewind it).
     stop: function(code) {
-      'use strict';
       EXITSTATUS = code;
       ABORT = true;
       throw numconsoleLoader.unwindValue;
@@ -72,7 +67,7 @@ mergeInto(LibraryManager.library, {
     // so it is for a program's script loaded with Module.noInitialRun,
     // after Module.onRuntimeInitialized.
     selfCheck: function() {
-      'use strict';
+      var globals = Object.getOwnPropertyNames(globalThis);
       var results = [];
       function check(name, test) {
         var detail;
@@ -117,6 +112,12 @@ mergeInto(LibraryManager.library, {
         var slept = false;
         Asyncify.handleSleep(function() { slept = true; });
         return EXITSTATUS === 3 && ABORT === true && !slept || 'the module goes on after stop()';
+      });
+      check('no global of the host\'s own', function() {
+        var made = Object.getOwnPropertyNames(globalThis).filter(function(name) {
+          return globals.indexOf(name) < 0;
+        });
+        return made.length == 0 || 'assigned, not declared by the loader: ' + made.join(', ');
       });
       return results;
     },
