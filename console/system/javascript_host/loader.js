@@ -4,8 +4,8 @@
 // and may change or go with any version. Every other part of the host
 // reaches them here and nowhere else.
 //
-// Each was read from emscripten 3.1.6 (loaderVersion), in the files of its
-// src/ named beside it. tests/web/loader_internals.js runs selfCheck()
+// Each was read from emscripten 3.1.6 (loaderVersion, as `emcc --version`
+// names it), in the files of its src/ named beside it. tests/web/loader_internals.js runs selfCheck()
 // against a built program, so that a loader that no longer gives one of
 // them fails that test by name, not a program at a trap.
 //
