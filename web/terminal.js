@@ -6,9 +6,10 @@
 // line longer than the read asks for goes over several.
 //
 // <program>.html holds this script, followed in the same script element by
-// the program's, which finds the console as Module.terminal (console/
-// system/platform_javascript.js says what it asks of it) and its module's
-// bytes as Module.wasmBinary, and starts at once.
+// the program's, which finds the console as Module.terminal and its
+// module's bytes as Module.wasmBinary, and starts at once. What the
+// program asks of both is written once, at the head of the host's side:
+// console/system/javascript_host/host_io.js.
 // index.html, the list of the programs, loads it from its own file for
 // what the two pages share: the site's offer to work offline.
 (function () {

@@ -1,22 +1,28 @@
 # Holds the numbers that platform_javascript.cpp and its host's side,
-# platform_javascript.js, both name to each other, and stops the build
-# where they differ: the traps (enum Trap, numconsoleHost.trap) and the
-# types of handle (enum HostHandleType, numconsoleHost.handleType). Each
-# enumerator is written with its number (`MemoryOutOfBounds = 1,`), and
-# its member in the host's object is the same name starting in lower case
-# (`memoryOutOfBounds: 1,`).
+# the libraries of javascript_host/, both name to each other, and stops the
+# build where they differ: the traps (enum Trap, numconsoleTraps.trap in
+# traps.js) and the types of handle (enum HostHandleType,
+# numconsoleHost.handleType in host_io.js). Each enumerator is written with
+# its number (`MemoryOutOfBounds = 1,`), and its member in the host's
+# object is the same name starting in lower case (`memoryOutOfBounds: 1,`).
+# The host's files are read as one text: each member is looked for in all
+# of them, wherever it is.
 #
-#   cmake -DPROGRAM_SIDE=platform_javascript.cpp -DHOST_SIDE=platform_javascript.js
+#   cmake -DPROGRAM_SIDE=platform_javascript.cpp "-DHOST_SIDES=traps.js;host_io.js;..."
 #         -DSTAMP=<file written when they agree> -P CheckHostNumbers.cmake
 
-foreach(variable PROGRAM_SIDE HOST_SIDE STAMP)
+foreach(variable PROGRAM_SIDE HOST_SIDES STAMP)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "CheckHostNumbers.cmake: ${variable} is not set")
   endif()
 endforeach()
 
 file(READ ${PROGRAM_SIDE} program_text)
-file(READ ${HOST_SIDE} host_text)
+set(host_text)
+foreach(host_side IN LISTS HOST_SIDES)
+  file(READ ${host_side} text)
+  string(APPEND host_text "${text}\n")
+endforeach()
 
 # The `name=number` pairs of a body of enumerators or members, comments
 # left out, in the order of their names.
@@ -33,15 +39,16 @@ function(numbered_names body result)
 endfunction()
 
 set(differences)
-foreach(set IN ITEMS "Trap trap" "HostHandleType handleType")
+foreach(set IN ITEMS "Trap numconsoleTraps trap" "HostHandleType numconsoleHost handleType")
   separate_arguments(set)
   list(GET set 0 enumeration)
-  list(GET set 1 member)
+  list(GET set 1 object)
+  list(GET set 2 member)
   string(REGEX MATCH "enum class ${enumeration} {[^}]*}" program_body "${program_text}")
   string(REGEX MATCH "[ \t\n]${member}: {[^}]*}" host_body "${host_text}")
   if(NOT program_body OR NOT host_body)
     message(FATAL_ERROR "CheckHostNumbers.cmake: enum class ${enumeration} in ${PROGRAM_SIDE} or "
-      "numconsoleHost.${member} in ${HOST_SIDE} is not there")
+      "${object}.${member} in the host's files is not there")
   endif()
   numbered_names("${program_body}" program_names)
   numbered_names("${host_body}" host_names)
@@ -58,12 +65,12 @@ foreach(set IN ITEMS "Trap trap" "HostHandleType handleType")
     string(REPLACE ";" ", " expected "${expected}")
     string(REPLACE ";" ", " host_names "${host_names}")
     string(APPEND differences "\n  enum class ${enumeration}: ${expected}\n"
-      "  numconsoleHost.${member}: ${host_names}")
+      "  ${object}.${member}: ${host_names}")
   endif()
 endforeach()
 
 if(differences)
   message(FATAL_ERROR "The host's numbers differ from the program's "
-    "(${HOST_SIDE} against ${PROGRAM_SIDE}):${differences}")
+    "(${HOST_SIDES} against ${PROGRAM_SIDE}):${differences}")
 endif()
 file(WRITE ${STAMP} "")

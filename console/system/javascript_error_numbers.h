@@ -2,7 +2,7 @@
 // the system's, and node passes their error numbers on as Linux gives them;
 // the page's terminal gives none. emscripten's <errno.h> has numbers of its
 // own, which no host gives, so the host's are named here, once
-// (platform_javascript.js names the one it gives itself, EIO).
+// (javascript_host/host_io.js names the one it gives itself, EIO).
 #pragma once
 
 namespace console::platform::javascript_errors {

@@ -1,15 +1,16 @@
 // The system services of the run time on a JavaScript host: a web page,
 // whose terminal is the console, or node, where the standard streams are the
 // process's descriptors. The program is a WebAssembly module; what the host
-// does for it is in platform_javascript.js, which every program links as a
-// JavaScript library, and this file calls it and nothing else.
+// does for it is in javascript_host/, which every program links as
+// JavaScript libraries, and this file calls it and nothing else.
 #include <emscripten/emscripten.h>
 
 #include "javascript_error_numbers.h"
 #include "platform.h"
 #include "platform_file.h"
 
-// The host's side, in platform_javascript.js.
+// The host's side, in javascript_host/: the streams in host_io.js, the
+// module of an address in frames.js, the traps and the end in run.js.
 extern "C" {
 // The handle of standard input (0), output (1) or error (2), or -1.
 int numconsole_host_standard_handle(int kind);
@@ -35,7 +36,7 @@ namespace console::platform {
 
 namespace {
 
-// The types of handle as the host tells them; platform_javascript.js
+// The types of handle as the host tells them; javascript_host/host_io.js
 // numbers them alike (numconsoleHost.handleType), and the build holds its
 // numbers to these (CheckHostNumbers.cmake).
 enum class HostHandleType { Console = 0, FileOrPipe = 1, Unknown = 2 };
@@ -167,8 +168,8 @@ const PosixErrorNumbers kPosixErrorNumbers = {
 // below turns each into a fault record by meaning (fault_kind.h), the one
 // place where the two meet: two traps may be faults of one kind, told
 // apart by the code or the access that the record carries.
-// platform_javascript.js numbers them alike (numconsoleHost.trap), and the
-// build holds its numbers to these (CheckHostNumbers.cmake).
+// javascript_host/traps.js numbers them alike (numconsoleTraps.trap), and
+// the build holds its numbers to these (CheckHostNumbers.cmake).
 enum class Trap {
   Unreachable = 0,           // the instruction unreachable
   MemoryOutOfBounds = 1,     // a load or store beyond the memory
