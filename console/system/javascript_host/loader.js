@@ -5,9 +5,10 @@
 // reaches them here and nowhere else.
 //
 // Each was read from emscripten 3.1.6 (loaderVersion, as `emcc --version`
-// names it), in the files of its src/ named beside it. tests/web/loader_internals.js runs selfCheck()
-// against a built program, so that a loader that no longer gives one of
-// them fails that test by name, not a program at a trap.
+// names it), in the files of its src/ named beside it.
+// tests/web/loader_internals.js runs selfCheck() against a built program,
+// so that a loader that no longer gives one of them fails that test by
+// name, not a program at a trap.
 //
 // A name that the loader no longer declares is an error where it is read;
 // where it is assigned it would be a global of the host's own, which
