@@ -44,6 +44,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "transcripts"))
 
 import browser_sessions  # noqa: E402
+from cases_common import lines  # noqa: E402
 import lighthouse_audit  # noqa: E402
 import programs  # noqa: E402
 
@@ -76,7 +77,7 @@ def static_page(site, folder):
 def page_timings(options):
     """(first prompt, one pass of x = 700) in milliseconds, one run."""
     steps = [(FIRST_SCREEN, b"700\n"),
-             (browser_sessions.lines("x=700.000 y=-0.839 y1= 1.2E+0286") + b"Konec??? (k): ", b"k\n"), (b"", b"\n")]
+             (lines("x=700.000 y=-0.839 y1= 1.2E+0286") + b"Konec??? (k): ", b"k\n"), (b"", b"\n")]
     plan, _ = browser_sessions.plan_of("cosseries", steps, b"")
     server = browser_sessions.serve(options.site, compressed=True)
     try:
