@@ -140,18 +140,27 @@ def removed_while_running(replace):
     return setup
 
 
-# The odd parents of the probe (the programs' own are in their cases,
-# PARENT_SETUPS): (test, input, the failure it meets, the parent).
+# The odd parents after which a program must write what it writes after an
+# ordinary one, by the names that the rows below and the programs' cases
+# (PARENT_SETUPS) give them.
+ODD_PARENTS = {
+    "blocked_signals": with_blocked_signals,
+    "no_proc": without_proc,
+    "removed": removed_while_running(replace=False),
+    "replaced": removed_while_running(replace=True),
+}
+
+# The odd parents of the probe: (test, input, the failure it meets, the
+# parent).
 AS_ORDINARY = [
     # Each fault signal, blocked.
-    ("blocked_signals_integer_divide", b"hardware-integer-divide\n", "EDivByZero", with_blocked_signals),
-    ("blocked_signals_access_violation", b"read-low-address\n", "EAccessViolation", with_blocked_signals),
+    ("blocked_signals_integer_divide", b"hardware-integer-divide\n", "EDivByZero", "blocked_signals"),
+    ("blocked_signals_access_violation", b"read-low-address\n", "EAccessViolation", "blocked_signals"),
     ("blocked_signals_undefined_instruction", b"undefined-instruction\n", "EExternalException",
-     with_blocked_signals),
+     "blocked_signals"),
     # The module's name in the message of an access violation.
-    ("no_proc_access_violation", b"read-low-address\n", "EAccessViolation", without_proc),
-    ("program_removed_access_violation", b"read-low-address\n", "EAccessViolation",
-     removed_while_running(replace=False)),
+    ("no_proc_access_violation", b"read-low-address\n", "EAccessViolation", "no_proc"),
+    ("program_removed_access_violation", b"read-low-address\n", "EAccessViolation", "removed"),
 ]
 PROBE = "faultprobe"
 
@@ -315,27 +324,29 @@ def non_blocking_console(bin_dir, program):
         os.close(master)
 
 
-# The odd parents, by the names that the programs' cases give them.
-PARENTS = {
-    "blocked_signals": lambda bin_dir, program, typed, failure_class: as_ordinary(
-        bin_dir, program, typed, failure_class, with_blocked_signals),
-    "no_proc": lambda bin_dir, program, typed, failure_class: as_ordinary(
-        bin_dir, program, typed, failure_class, without_proc),
-    "removed": lambda bin_dir, program, typed, failure_class: as_ordinary(
-        bin_dir, program, typed, failure_class, removed_while_running(replace=False)),
-    "replaced": lambda bin_dir, program, typed, failure_class: as_ordinary(
-        bin_dir, program, typed, failure_class, removed_while_running(replace=True)),
+# The parents whose setting itself changes what the program does, by the
+# names that the programs' cases give them.
+OTHER_PARENTS = {
     "file_size_limit": file_size_limit,
     "slow_reader": non_blocking_output_slow_reader,
     "slow_writer": non_blocking_input_slow_writer,
 }
 
+
+def test_of(program, parent, *arguments):
+    """The test of `program` started by the parent of that name."""
+    if parent in ODD_PARENTS:
+        typed, failure_class = arguments
+        return (as_ordinary, program, typed, failure_class, ODD_PARENTS[parent])
+    return (OTHER_PARENTS[parent], program) + arguments
+
+
 TESTS = {}
-for name, typed, failure_class, setup in AS_ORDINARY:
-    TESTS[name] = (as_ordinary, PROBE, typed, failure_class, setup)
+for name, typed, failure_class, parent in AS_ORDINARY:
+    TESTS[name] = test_of(PROBE, parent, typed, failure_class)
 for program in programs.NAMES:
     for name, (parent, *arguments) in programs.cases(program).PARENT_SETUPS.items():
-        TESTS[name + "_" + program] = (PARENTS[parent], program) + tuple(arguments)
+        TESTS[name + "_" + program] = test_of(program, parent, *arguments)
 for program in CONSOLE_STEPS:
     TESTS["non_blocking_input_answering_writer_" + program] = (non_blocking_input_answering_writer, program)
     TESTS["non_blocking_console_" + program] = (non_blocking_console, program)
