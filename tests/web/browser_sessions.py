@@ -149,20 +149,26 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 class CompressingHandler(QuietHandler):
-    """Text gzipped for a browser that accepts it, as hosts serve a site."""
+    """Text gzipped for a browser that accepts it, as hosts serve a site:
+    each file compressed once, when the server starts, and kept, as a host
+    keeps its files compressed (or compresses one once and caches it), so
+    that a load does not wait for the server's compressor. A file that
+    has changed since is compressed again."""
     COMPRESSED = ("text/", "application/javascript", "image/svg+xml", "application/manifest+json")
     extensions_map = dict(QuietHandler.extensions_map, **{".webmanifest": "application/manifest+json"})
 
+    @classmethod
+    def compressible(cls, path):
+        # guess_type reads nothing of a request: the class's table will do.
+        return os.path.isfile(path) and cls.guess_type(cls, path).startswith(cls.COMPRESSED)
+
     def send_head(self):
         path = self.translate_path(self.path)
-        kind = self.guess_type(path)
-        if (not os.path.isfile(path) or not kind.startswith(self.COMPRESSED)
-                or "gzip" not in self.headers.get("Accept-Encoding", "")):
+        if not self.compressible(path) or "gzip" not in self.headers.get("Accept-Encoding", ""):
             return super().send_head()
-        with open(path, "rb") as f:
-            body = gzip.compress(f.read())
+        body = self.server.compressed(path)
         self.send_response(200)
-        self.send_header("Content-Type", kind)
+        self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Vary", "Accept-Encoding")
@@ -170,11 +176,34 @@ class CompressingHandler(QuietHandler):
         return io.BytesIO(body)
 
 
+class CompressingServer(Server):
+    """Keeps the gzipped bytes of each file of the site, by its path, with
+    the file's size and time of change when it was read."""
+    def __init__(self, address, handler, site):
+        super().__init__(address, handler)
+        self.kept = {}
+        for folder, _, names in os.walk(site):
+            for name in names:
+                path = os.path.join(folder, name)
+                if CompressingHandler.compressible(path):
+                    self.compressed(path)
+
+    def compressed(self, path):
+        stamp = os.stat(path)
+        stamp = (stamp.st_size, stamp.st_mtime_ns)
+        kept = self.kept.get(path)
+        if kept is None or kept[0] != stamp:
+            with open(path, "rb") as f:
+                kept = self.kept[path] = (stamp, gzip.compress(f.read()))
+        return kept[1]
+
+
 def serve(site, compressed=False):
     """A static server of the site on 127.0.0.1, on a free port: plain, or
     with its text gzipped."""
-    handler = CompressingHandler if compressed else QuietHandler
-    server = Server(("127.0.0.1", 0), functools.partial(handler, directory=site))
+    handler = functools.partial(CompressingHandler if compressed else QuietHandler, directory=site)
+    address = ("127.0.0.1", 0)
+    server = CompressingServer(address, handler, site) if compressed else Server(address, handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
