@@ -33,6 +33,7 @@ mergeInto(LibraryManager.library, {
 
     host: null,       // the host that runs the program: node or page
     script: '',       // the program's script file, whose name is the program's
+    waiting: false,   // whether a read in the page waits for its bytes
 
     start: function() {
       numconsoleHost.host = !Module['terminal'] && numconsoleLoader.isNode() ? numconsoleHost.node : numconsoleHost.page;
@@ -118,7 +119,9 @@ mergeInto(LibraryManager.library, {
       close: function(handle) {},
       read: function(handle, buffer, size, count) {
         return Asyncify.handleSleep(function(wakeUp) {
+          numconsoleHost.waiting = true;
           Module['terminal'].read(size).then(function(bytes) {
+            numconsoleHost.waiting = false;
             HEAPU8.set(bytes.subarray(0, size), buffer);
             HEAP32[count >> 2] = Math.min(bytes.length, size);
             numconsoleHost.reenter(wakeUp, 0);

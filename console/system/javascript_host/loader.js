@@ -47,6 +47,23 @@ mergeInto(LibraryManager.library, {
     },
     mainWrapped: null,  // what wrapMain put in main's place, once it has
 
+    // quit_ (shell.js), which procExit (library.js) calls last, throws the
+    // ExitStatus that ends the script's run; callMain (postamble.js) makes
+    // that exit once main has returned, and catches the throw at once. In
+    // the page main returns long before the program ends, when its first
+    // read unwinds the module's stack to wait for the terminal: the host
+    // says so here, as main returns, and the quit_ of that return comes
+    // back without its throw, which would be the page's first exception
+    // (V8 takes about a millisecond over its first, on the way to the
+    // first prompt). Every other quit_ is emscripten's own: the one made
+    // here stands for one call, and only until the script's run is over.
+    leaveMainToWait: function() {
+      var quit = quit_;
+      var restore = function() { quit_ = quit; };
+      quit_ = restore;
+      queueMicrotask(restore);
+    },
+
     // ExitStatus (postamble.js), what exit() throws: whether an error out
     // of the module is only emscripten leaving it (exit, or an unwind).
     isLeaving: function(e) {
@@ -93,6 +110,12 @@ mergeInto(LibraryManager.library, {
       check('addOnPreMain, Module._main', function() {
         return numconsoleLoader.mainWrapped !== null && Module['_main'] === numconsoleLoader.mainWrapped ||
             'main is not wrapped before it runs';
+      });
+      check('quit_', function() {
+        var quit = quit_;
+        numconsoleLoader.leaveMainToWait();
+        quit_(0, new ExitStatus(0));
+        return quit_ === quit || 'the quit_ of a main that waits stands after its call';
       });
       check('ExitStatus', function() {
         var leaving = new ExitStatus(3);

@@ -13,13 +13,16 @@ mergeInto(LibraryManager.library, {
     // stack; both places hand it to ended(). In the page the program then
     // has ended: main leaves as the end of the process leaves it, and the
     // return of a read, which the page's promise of the bytes made, has
-    // nothing more to do.
+    // nothing more to do. Where main returns because its read waits, the
+    // program goes on: the loader is told so.
     start: function() {
       var loader = numconsoleLoader;
       loader.wrapMain(function(main) {
         return function(argc, argv) {
           try {
-            return main(argc, argv);
+            var status = main(argc, argv);
+            if (numconsoleHost.waiting) loader.leaveMainToWait();
+            return status;
           } catch (e) {
             if (loader.isLeaving(e)) throw e;
             numconsoleRun.ended(e);
