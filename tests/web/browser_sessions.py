@@ -141,6 +141,12 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        """A browser that goes away while a file is being sent is no fault
+        of the site's or the server's: only other errors are told."""
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
     def stop(self):
         if not getattr(self, "stopped", False):
             self.stopped = True
