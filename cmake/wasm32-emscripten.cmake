@@ -13,7 +13,16 @@ include(${NUMCONSOLE_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
 # Debian's acorn only through NODE_PATH. Every link goes through env, so that
 # a build started without the preset (ninja in the build folder) links too.
 set(NUMCONSOLE_NODE_PATH /usr/share/nodejs CACHE PATH "where Debian's node modules (acorn) are")
-set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=${NUMCONSOLE_NODE_PATH})
+# The programs' scripts go through the closure compiler (console/CMakeLists.txt,
+# console_program_link), which emscripten finds where EM_CLOSURE_COMPILER
+# says: npm's google-closure-compiler, of the version that this emscripten
+# was made with, pinned in web/package-lock.json (npm ci --prefix web).
+get_filename_component(closure_compiler ${CMAKE_CURRENT_LIST_DIR}/../web/node_modules/.bin/google-closure-compiler
+  ABSOLUTE)
+set(NUMCONSOLE_CLOSURE_COMPILER ${closure_compiler} CACHE FILEPATH "the closure compiler that emscripten runs")
+unset(closure_compiler)
+set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=${NUMCONSOLE_NODE_PATH}
+  EM_CLOSURE_COMPILER=${NUMCONSOLE_CLOSURE_COMPILER})
 
 # emscripten drops every catch unless asked (-fignore-exceptions): the run
 # time's failures travel as C++ exceptions, so they are kept at compile and

@@ -46,6 +46,11 @@ echo "check-reproducible.sh: building ${packages[*]} again in $copy"
   cd "$copy"
   umask 002
   export LC_ALL=C.UTF-8 TZ=Pacific/Chatham
+  # The web build takes its closure compiler from the lockfile's packages,
+  # which the copy gets as the checkout did.
+  if [[ " ${packages[*]} " == *" web "* ]]; then
+    npm ci --prefix web --no-audit --no-fund --prefer-offline
+  fi
   bash packaging/build-packages.sh --without-tests "${packages[@]}"
 ) > "$scratch/rebuild.log" 2>&1 || {
   tail -n 40 "$scratch/rebuild.log" >&2

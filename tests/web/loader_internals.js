@@ -22,12 +22,11 @@ function expect(name, ok, detail) {
 }
 
 // The script as node runs it, with what node gives a script of its own,
-// handing back the adapter, a name of the script's own scope.
+// handing back the adapter, which it puts on Module.
 function runScript(Module) {
-  const run = new Function('Module', 'require', '__filename', '__dirname',
-    fs.readFileSync(script, 'utf8') +
-    '\nreturn typeof numconsoleLoader == "undefined" ? null : numconsoleLoader;');
-  return run(Module, require, script, path.dirname(script));
+  const run = new Function('Module', 'require', '__filename', '__dirname', fs.readFileSync(script, 'utf8'));
+  run(Module, require, script, path.dirname(script));
+  return Module.numconsoleLoader || null;
 }
 
 for (const given of [null, new Uint8Array(moduleFile)]) {

@@ -39,10 +39,11 @@ mergeInto(LibraryManager.library, {
   // program's, and are skipped.
   emscripten_return_address__deps: ['$numconsoleFrames'],
   emscripten_return_address: function(level) {
-    var limit = Error.stackTraceLimit;
-    Error.stackTraceLimit = 64;
+    // V8's own field, in quotes, which the closure compiler does not know.
+    var limit = Error['stackTraceLimit'];
+    Error['stackTraceLimit'] = 64;
     var frames = numconsoleFrames.framesOf(new Error().stack);
-    Error.stackTraceLimit = limit;
+    Error['stackTraceLimit'] = limit;
     var offsets = [];
     for (var i = 0; i < frames.length; ++i) {
       // The frame of the module before the host's was its way back in.

@@ -84,8 +84,10 @@ mergeInto(LibraryManager.library, {
           HEAP32[count >> 2] = require('fs').readSync(handle, HEAPU8, buffer, size, null);
           return 0;
         } catch (e) {
-          // libuv reports the end of a pipe so on some systems.
-          if (e.code == 'EOF') return 0;
+          // libuv reports the end of a pipe so on some systems. node's
+          // fields of its errors are named in quotes, as the closure
+          // compiler renames what it does not know of.
+          if (e['code'] == 'EOF') return 0;
           return numconsoleHost.node.errorOf(e);
         }
       },
@@ -107,7 +109,8 @@ mergeInto(LibraryManager.library, {
         process.exit(code);
       },
       errorOf: function(e) {
-        return typeof e.errno == 'number' && e.errno < 0 ? -e.errno : numconsoleHost.errorNumber.EIO;
+        var errno = e['errno'];
+        return typeof errno == 'number' && errno < 0 ? -errno : numconsoleHost.errorNumber.EIO;
       },
     },
 

@@ -15,6 +15,11 @@
 // selfCheck() looks for.
 
 mergeInto(LibraryManager.library, {
+  // The test finds the adapter as Module.numconsoleLoader, with the three
+  // members it calls, in quotes: the closure compiler, which shortens a
+  // program's script, renames what is not.
+  $numconsoleLoader__postset: "Module['numconsoleLoader'] = {'loaderVersion': numconsoleLoader.loaderVersion, " +
+      "'moduleBytes': numconsoleLoader.moduleBytes, 'selfCheck': numconsoleLoader.selfCheck};",
   $numconsoleLoader: {
     loaderVersion: '3.1.6',
 
@@ -94,7 +99,7 @@ mergeInto(LibraryManager.library, {
         } catch (e) {
           detail = String(e);
         }
-        results.push({name: name, ok: detail === true, detail: detail === true ? '' : String(detail)});
+        results.push({'name': name, 'ok': detail === true, 'detail': detail === true ? '' : String(detail)});
       }
       check('ENVIRONMENT_IS_NODE', function() {
         return numconsoleLoader.isNode() === true || 'false under node';

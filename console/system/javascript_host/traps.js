@@ -21,14 +21,19 @@ mergeInto(LibraryManager.library, {
 
     // The engines' words for each trap, tried in this order. A division
     // whose quotient does not fit is an overflow before it is a conversion.
-    trapWords: [
-      ['unreachable', 'unreachable'],
-      ['memoryOutOfBounds', 'memory access out of bounds|^index out of bounds|out of bounds memory access'],
-      ['integerDivideByZero', 'divide by zero|remainder by zero|division by zero'],
-      ['integerOverflow', 'integer overflow|divide result unrepresentable'],
-      ['invalidConversion', 'unrepresentable|invalid conversion|out of bounds trunc'],
-      ['invalidIndirectCall', 'null function|signature mismatch|table index|indirect call|call_indirect'],
-    ],
+    // Each trap is named as a member of `trap`, never by the member's name
+    // in a string, which the closure compiler renames.
+    trapWords: function() {
+      var trap = numconsoleTraps.trap;
+      return [
+        [trap.unreachable, 'unreachable'],
+        [trap.memoryOutOfBounds, 'memory access out of bounds|^index out of bounds|out of bounds memory access'],
+        [trap.integerDivideByZero, 'divide by zero|remainder by zero|division by zero'],
+        [trap.integerOverflow, 'integer overflow|divide result unrepresentable'],
+        [trap.invalidConversion, 'unrepresentable|invalid conversion|out of bounds trunc'],
+        [trap.invalidIndirectCall, 'null function|signature mismatch|table index|indirect call|call_indirect'],
+      ];
+    },
 
     // The trap that an error is, the instruction at `offset` in the module
     // its place, or trap.unplaced when it is none.
@@ -40,15 +45,16 @@ mergeInto(LibraryManager.library, {
         return trap.callStackExhausted;
       }
       if (!(e instanceof WebAssembly.RuntimeError)) return trap.unplaced;
-      for (var i = 0; i < numconsoleTraps.trapWords.length; ++i) {
-        var words = numconsoleTraps.trapWords[i];
+      var trapWords = numconsoleTraps.trapWords();
+      for (var i = 0; i < trapWords.length; ++i) {
+        var words = trapWords[i];
         if (!new RegExp(words[1], 'i').test(message)) continue;
         // An index out of bounds may be the table's: the instruction tells.
-        if (trap[words[0]] == trap.memoryOutOfBounds &&
+        if (words[0] == trap.memoryOutOfBounds &&
             numconsoleModule.opcodeAt(offset) == numconsoleModule.opcode.callIndirect) {
           return trap.invalidIndirectCall;
         }
-        return trap[words[0]];
+        return words[0];
       }
       return trap.unplaced;
     },
