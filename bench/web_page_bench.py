@@ -5,7 +5,8 @@
   which holds the console and the program.
 - The time from the start of the navigation to the first prompt on the
   screen, in headless Chromium, over http from a static server on this
-  machine that gzips the site's text as hosts do, by the page's own clock
+  machine that keeps the site's text gzipped, as hosts do (each file
+  compressed once, as the server starts), by the page's own clock
   (tests/web/drive_page.js); beside it the same time for a static page
   that shows the same first screen (the program's page with the prompt
   written into it, no script), the two loaded in turn, a fresh browser for
@@ -21,6 +22,9 @@
 - With --lighthouse, Lighthouse's mobile audit of each page of the site,
   served gzipped (tests/web/lighthouse_audit.py): its performance score
   and total blocking time.
+- With --tasks, where the main thread's time goes as each program's page
+  loads, from Chromium's trace (bench/page_tasks.js): the longest run of
+  the page's script and its parts, and the page's tasks over 3 ms.
 
     bench/web_page_bench.py --site build/web/site --web web \\
         --native build/default/bin --native build/soft/bin --node build/web/bin
@@ -29,6 +33,7 @@ Each figure is the median of --runs runs (default 5).
 """
 import argparse
 import gzip
+import json
 import multiprocessing
 import os
 import re
@@ -87,7 +92,8 @@ def page_timings(options):
         server.stop()
     if result["problems"]:
         raise SystemExit("the page failed: %s" % result["problems"])
-    return round(result["shownAt"][0]), round(result["shownAt"][1] - result["typedAt"][0])
+    # The page's clock counts in tenths of a millisecond.
+    return round(result["shownAt"][0], 1), round(result["shownAt"][1] - result["typedAt"][0], 1)
 
 
 def static_timing(options, folder):
@@ -102,7 +108,7 @@ def static_timing(options, folder):
         server.stop()
     if result["problems"] or result["shownAt"][0] is None:
         raise SystemExit("the static page failed: %s" % result["problems"])
-    return round(result["shownAt"][0])
+    return round(result["shownAt"][0], 1)
 
 
 def run_time(command, session):
@@ -138,8 +144,8 @@ def spin():
 
 def report_first_prompts(label, timings, static):
     first = statistics.median(t[0] for t in timings)
-    print("%spage, first prompt: %d ms (runs: %s)" % (label, first, [t[0] for t in timings]))
-    print("%sstatic page, the same first screen: %d ms (runs: %s)" % (label, statistics.median(static), static))
+    print("%spage, first prompt: %.1f ms (runs: %s)" % (label, first, [t[0] for t in timings]))
+    print("%sstatic page, the same first screen: %.1f ms (runs: %s)" % (label, statistics.median(static), static))
     print("%sfirst prompt against the static page: %.2fx" % (label, first / statistics.median(static)))
 
 
@@ -157,6 +163,37 @@ def lighthouse(options):
             page, statistics.median(scores), scores, statistics.median(blocking), blocking))
 
 
+def page_tasks(options, program):
+    """The trace's summary of one load of the program's page."""
+    server = browser_sessions.serve(options.site, compressed=True)
+    try:
+        url = "http://127.0.0.1:%d/%s.html" % (server.server_address[1], program)
+        result = subprocess.run(["node", os.path.join(HERE, "page_tasks.js"), options.web, url, str(options.settle)],
+                                capture_output=True, timeout=120, check=True)
+    finally:
+        server.stop()
+    return json.loads(result.stdout)
+
+
+def tasks(options):
+    """Medians of --runs traced loads of each program's page."""
+    for program in programs.NAMES:
+        loads = [page_tasks(options, program) for _ in range(options.runs)]
+        scripts = [load["script"] for load in loads]
+        parts = []
+        for i, part in enumerate(scripts[0]["parts"]):
+            ms = statistics.median(s["parts"][i]["ms"] for s in scripts)
+            count = statistics.median(s["parts"][i]["count"] for s in scripts)
+            parts.append("%s %.1f ms" % (part["kind"], ms) if count <= 1 else
+                         "%s %.1f ms (%d)" % (part["kind"], ms, count))
+        print("traced, %s.html, the script's run: %.1f ms; %s" % (
+            program, statistics.median(s["duration"] for s in scripts), "; ".join(parts)))
+        # The load whose script's run is the median's, with all its tasks.
+        middle = sorted(loads, key=lambda load: load["script"]["duration"])[len(loads) // 2]
+        print("traced, %s.html, tasks over 3 ms of a middle load: %s" % (program, ", ".join(
+            "%.1f ms %s at %.0f" % (task["duration"], task["main"], task["at"]) for task in middle["tasks"])))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True)
@@ -172,6 +209,8 @@ def main():
                         help="the first prompts again with a process spinning on each core")
     parser.add_argument("--lighthouse", action="store_true",
                         help="Lighthouse's performance score and blocking time of each page")
+    parser.add_argument("--tasks", action="store_true",
+                        help="the main thread's tasks as each program's page loads, from Chromium's trace")
     options = parser.parse_args()
 
     for program in programs.NAMES:
@@ -179,7 +218,7 @@ def main():
 
     timings, static = first_prompts(options)
     report_first_prompts("", timings, static)
-    print("page, one pass of cosseries at x = 700: %d ms (runs: %s)" % (
+    print("page, one pass of cosseries at x = 700: %.1f ms (runs: %s)" % (
         statistics.median(t[1] for t in timings), [t[1] for t in timings]))
     if options.busy:
         spinners = [multiprocessing.Process(target=spin, daemon=True) for _ in range(os.cpu_count() or 1)]
@@ -193,6 +232,8 @@ def main():
         report_first_prompts("busy machine, ", busy_timings, busy_static)
     if options.lighthouse:
         lighthouse(options)
+    if options.tasks:
+        tasks(options)
     commands = [("native " + folder, [os.path.join(folder, "cosseries")]) for folder in options.native]
     if options.node:
         commands.append(("node " + options.node, ["node", os.path.join(options.node, "cosseries.js")]))
