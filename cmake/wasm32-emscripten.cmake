@@ -32,7 +32,11 @@ set(CMAKE_CXX_FLAGS_INIT -fexceptions)
 # a module is compiled while the script goes on: every test carries its
 # module inside its script. The programs compile theirs as they start and
 # keep it beside their script (numconsole_program).
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sSINGLE_FILE=1")
+# The run time's memory manager asks the C library's malloc for its blocks:
+# emscripten's small allocator (emmalloc) gives them for 7 KB less of each
+# module than its default, which a program's page carries, and compiles
+# the sooner as the page starts.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sSINGLE_FILE=1 -sMALLOC=emmalloc")
 
 # Programs and tests run under node, as a cross build's run under its
 # emulator. emcmake would add --experimental-wasm-threads here, which node 20
