@@ -163,18 +163,15 @@ class CompressingHandler(QuietHandler):
     COMPRESSED = ("text/", "application/javascript", "image/svg+xml", "application/manifest+json")
     extensions_map = dict(QuietHandler.extensions_map, **{".webmanifest": "application/manifest+json"})
 
-    @classmethod
-    def compressible(cls, path):
-        # guess_type reads nothing of a request: the class's table will do.
-        return os.path.isfile(path) and cls.guess_type(cls, path).startswith(cls.COMPRESSED)
-
     def send_head(self):
         path = self.translate_path(self.path)
-        if not self.compressible(path) or "gzip" not in self.headers.get("Accept-Encoding", ""):
+        kind = self.guess_type(path)
+        if (not os.path.isfile(path) or not kind.startswith(self.COMPRESSED)
+                or "gzip" not in self.headers.get("Accept-Encoding", "")):
             return super().send_head()
         body = self.server.compressed(path)
         self.send_response(200)
-        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Type", kind)
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Vary", "Accept-Encoding")
@@ -184,17 +181,19 @@ class CompressingHandler(QuietHandler):
 
 class CompressingServer(Server):
     """Keeps the gzipped bytes of each file of the site, by its path, with
-    the file's size and time of change when it was read."""
+    the file's size and time of change when it was read. Every file is
+    compressed as the server starts; the handler sends the kept bytes of
+    those it serves gzipped."""
     def __init__(self, address, handler, site):
         super().__init__(address, handler)
         self.kept = {}
         for folder, _, names in os.walk(site):
             for name in names:
-                path = os.path.join(folder, name)
-                if CompressingHandler.compressible(path):
-                    self.compressed(path)
+                self.compressed(os.path.join(folder, name))
 
     def compressed(self, path):
+        # The handler's path and the walk's name one file alike.
+        path = os.path.abspath(path)
         stamp = os.stat(path)
         stamp = (stamp.st_size, stamp.st_mtime_ns)
         kept = self.kept.get(path)
